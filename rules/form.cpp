@@ -1,0 +1,137 @@
+#include "rules/form.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace quorvel {
+namespace {
+
+TFont MakeFont(const FontDescription& d) {
+  return TFont{std::string(d.Name), PixelsToPoints(d.Height), d.charset, d.Color};
+}
+
+}  // namespace
+
+TForm::TForm(const FormDescription& description, TextMeasure measure)
+    : TControl(*this, std::string(description.Name), ComponentKind::Form, nullptr,
+               {0, 0, description.ClientWidth, description.ClientHeight}),
+      measure_(std::move(measure)),
+      caption_(description.Caption),
+      color_(description.Color),
+      font_(MakeFont(description.Font)),
+      screenLeft_(description.Left),
+      screenTop_(description.Top) {
+  for (const ComponentDescription& component : description.Components)
+    Create(component);
+}
+
+// Builds one component with its stored values, as loading a stored form does.
+void TForm::Create(const ComponentDescription& d) {
+  TControl* parent = d.Parent.empty() || d.Parent == Name()
+                         ? this
+                         : dynamic_cast<TControl*>(FindComponent(d.Parent));
+  if (parent == nullptr)
+    throw std::logic_error("unknown parent " + std::string(d.Parent));
+  const std::string name(d.Name);
+  std::unique_ptr<TComponent> made;
+  switch (d.Kind) {
+    case ComponentKind::Panel: {
+      auto panel = std::make_unique<TPanel>(*this, name, *parent, d.Bounds);
+      panel->SetColor(d.Color);
+      panel->SetCaption(d.Caption);
+      panel->SetFont(d.Font ? MakeFont(*d.Font) : font_);
+      panel->SetBevel(d.BevelOuter, d.BevelWidth);
+      made = std::move(panel);
+      break;
+    }
+    case ComponentKind::Label: {
+      auto label = std::make_unique<TLabel>(*this, name, *parent, d.Bounds);
+      label->SetTransparent(d.Transparent);
+      // A loaded label sizes itself to its caption in the font it really gets.
+      label->SetFont(d.Font ? MakeFont(*d.Font) : font_);
+      label->SetCaption(d.Caption);
+      made = std::move(label);
+      break;
+    }
+    case ComponentKind::Shape: {
+      auto shape = std::make_unique<TShape>(*this, name, *parent, d.Bounds);
+      shape->SetShape(d.Shape, d.BrushColor, d.PenColor, d.PenWidth);
+      made = std::move(shape);
+      break;
+    }
+    case ComponentKind::TrackBar: {
+      auto slider = std::make_unique<TTrackBar>(*this, name, *parent, d.Bounds);
+      slider->SetRange(d.Min, d.Max);
+      slider->SetOrientation(d.Orientation);
+      slider->SetPosition(d.Position);
+      made = std::move(slider);
+      break;
+    }
+    case ComponentKind::Timer: {
+      auto timer = std::make_unique<TTimer>(*this, name);
+      timer->SetInterval(d.Interval);
+      timer->SetEnabled(d.Enabled);
+      timers_.push_back(timer.get());
+      made = std::move(timer);
+      break;
+    }
+    case ComponentKind::Form:
+      throw std::logic_error("a form cannot hold a form");
+  }
+  if (auto* control = dynamic_cast<TControl*>(made.get())) {
+    control->SetVisible(d.Visible);
+    control->SetTabOrder(d.TabOrder);
+  }
+  creationOrder_.push_back(made.get());
+  owned_.push_back(std::move(made));
+}
+
+std::vector<TControl*> TForm::Children(const TControl& parent) const {
+  std::vector<TControl*> children;
+  for (TComponent* component : creationOrder_) {
+    auto* control = dynamic_cast<TControl*>(component);
+    if (control != nullptr && control->Parent() == &parent)
+      children.push_back(control);
+  }
+  return children;
+}
+
+TComponent* TForm::FindComponent(std::string_view name) const {
+  const auto found = std::find_if(creationOrder_.begin(), creationOrder_.end(),
+                                  [name](const TComponent* c) { return c->Name() == name; });
+  return found == creationOrder_.end() ? nullptr : *found;
+}
+
+std::optional<Millis> TForm::NextDue() const {
+  std::optional<Millis> next;
+  for (const TTimer* timer : timers_) {
+    const auto due = timer->NextDue();
+    if (due && (!next || *due < *next))
+      next = due;
+  }
+  return next;
+}
+
+void TForm::AdvanceTo(Millis now) {
+  for (;;) {
+    // The earliest due event; on a tie the timer created first wins.
+    TTimer* next = nullptr;
+    Millis nextDue = 0;
+    for (TTimer* timer : timers_) {
+      const auto due = timer->NextDue();
+      if (due && *due <= now && (next == nullptr || *due < nextDue)) {
+        next = timer;
+        nextDue = *due;
+      }
+    }
+    if (next == nullptr)
+      break;
+    now_ = std::max(now_, nextDue);
+    next->Fire();
+  }
+  now_ = std::max(now_, now);
+}
+
+}  // namespace quorvel
