@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "rules/form1.h"
@@ -14,6 +15,10 @@ struct StepCase {
   std::int32_t low;
   std::string after;
 };
+
+std::ostream& operator<<(std::ostream& os, const StepCase& c) {
+  return os << c.high << ':' << c.low << " -> " << c.after;
+}
 
 class ClockStep : public ::testing::TestWithParam<StepCase> {};
 
@@ -50,6 +55,10 @@ struct RankCase {
   const char* b;
   int order;  // sign of the comparison
 };
+
+std::ostream& operator<<(std::ostream& os, const RankCase& c) {
+  return os << c.a << " vs " << c.b;
+}
 
 class ClockRanking : public ::testing::TestWithParam<RankCase> {};
 

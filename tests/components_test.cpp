@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct SetterCase {
   std::function<void(TForm1&)> setToCurrent;
   std::function<void(TForm1&)> change;
 };
+
+std::ostream& operator<<(std::ostream& os, const SetterCase& c) {
+  return os << c.what;
+}
 
 class SettingRules : public ::testing::TestWithParam<SetterCase> {};
 

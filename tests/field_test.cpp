@@ -47,6 +47,10 @@ struct LayoutCase {
   Bands bands;
 };
 
+std::ostream& operator<<(std::ostream& os, const LayoutCase& c) {
+  return os << c.position;
+}
+
 class Layout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Layout, BandsFollowTheClampedPosition) {

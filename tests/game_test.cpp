@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,10 @@ struct BestCase {
   std::string finished;  // the finished game's clock text
   std::string expected;
 };
+
+std::ostream& operator<<(std::ostream& os, const BestCase& c) {
+  return os << "best " << c.best << ", finished " << c.finished;
+}
 
 class BestResult : public ::testing::TestWithParam<BestCase> {};
 
