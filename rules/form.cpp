@@ -84,8 +84,8 @@ void TForm::Create(const ComponentDescription& d) {
     control->SetVisible(d.Visible);
     control->SetTabOrder(d.TabOrder);
   }
-  creationOrder_.push_back(made.get());
   owned_.push_back(std::move(made));
+  creationOrder_.push_back(owned_.back().get());
 }
 
 std::vector<TControl*> TForm::Children(const TControl& parent) const {
