@@ -1,0 +1,28 @@
+#pragma once
+
+namespace quorvel {
+
+enum class PointerButton { Left, Right, Middle };
+
+// One pointer event, in the form's client coordinates, as the window layer
+// hands it over after translating the toolkit's own event.
+struct PointerEvent {
+  enum class Kind {
+    Move,        // the pointer moved to x, y
+    Press,       // `button` went down at x, y
+    Release,     // `button` went up at x, y
+    LeftWindow,  // the pointer left the window while nothing held the capture
+  };
+  Kind kind = Kind::Move;
+  // Valid for Move, Press and Release. May lie outside the client area while a
+  // button is held, since the window then keeps receiving the pointer.
+  int x = 0;
+  int y = 0;
+  // Valid for Press and Release.
+  PointerButton button = PointerButton::Left;
+  // Valid for Press: 1 for a single press, 2 for the second press of a double
+  // click, and so on.
+  int clicks = 1;
+};
+
+}  // namespace quorvel

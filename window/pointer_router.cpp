@@ -1,0 +1,130 @@
+#include "window/pointer_router.h"
+
+#include <utility>
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+// The control's rectangle in the form's client coordinates.
+TRect RectInForm(const TControl& control) {
+  TRect rect{0, 0, control.Width(), control.Height()};
+  for (const TControl* c = &control; c != nullptr; c = c->Parent()) {
+    rect.Left += c->Left();
+    rect.Top += c->Top();
+  }
+  return rect;
+}
+
+// Panels are windows of their own; labels and shapes are drawn on their parent.
+enum class Layer { Windows, Drawn };
+
+// The top-most visible child of one layer containing x, y (parent coordinates).
+TControl* TopMostAt(const std::vector<TControl*>& children, Layer layer, int x, int y) {
+  for (auto child = children.rbegin(); child != children.rend(); ++child) {
+    const TControl& c = **child;
+    const Layer own = c.IsWindowed() ? Layer::Windows : Layer::Drawn;
+    if (own == layer && c.Visible() && c.BoundsRect().Contains(x, y)) {
+      return *child;
+    }
+  }
+  return nullptr;
+}
+
+// x, y are in `container`'s client coordinates and known to lie inside it, so a
+// child is only ever found within its parent's rectangle.
+TControl* ControlIn(const TForm& form, TControl& container, int x, int y) {
+  const std::vector<TControl*> children = form.Children(container);
+  // A window lies above whatever is drawn on its parent, whatever the creation order.
+  if (TControl* window = TopMostAt(children, Layer::Windows, x, y)) {
+    return ControlIn(form, *window, x - window->Left(), y - window->Top());
+  }
+  if (TControl* drawn = TopMostAt(children, Layer::Drawn, x, y)) {
+    return drawn;
+  }
+  return &container;
+}
+
+}  // namespace
+
+TControl* ControlAt(const TForm& form, int x, int y) {
+  const TRect client{0, 0, form.Width(), form.Height()};
+  if (!client.Contains(x, y))
+    return nullptr;
+  // A form owns itself: this is the form as the control that events go to.
+  return ControlIn(form, form.Owner(), x, y);
+}
+
+PointerRouter::PointerRouter(TForm& form) : form_(form) {}
+
+void PointerRouter::Handle(const PointerEvent& event) {
+  const Point at{event.x, event.y};
+  switch (event.kind) {
+    case PointerEvent::Kind::Move:
+      Move(at);
+      break;
+    case PointerEvent::Kind::Press:
+      if (event.button == PointerButton::Left)
+        Press(at, event.clicks);
+      break;
+    case PointerEvent::Kind::Release:
+      if (event.button == PointerButton::Left)
+        Release(at);
+      break;
+    case PointerEvent::Kind::LeftWindow:
+      // While a button is held the window keeps receiving the pointer, so a leave
+      // reported then is not the pointer going away.
+      if (captured_ == nullptr)
+        pointer_.reset();
+      break;
+  }
+}
+
+void PointerRouter::Move(Point at) {
+  pointer_ = at;
+  TControl* const target = captured_ != nullptr ? captured_ : ControlAt(form_, at.x, at.y);
+  if (target == nullptr || !target->Showing())
+    return;
+  const TRect rect = RectInForm(*target);
+  target->MouseMove(TShiftState{.Left = captured_ != nullptr}, at.x - rect.Left, at.y - rect.Top);
+}
+
+void PointerRouter::Press(Point at, int clicks) {
+  pointer_ = at;
+  if (captured_ != nullptr)
+    return;
+  captured_ = ControlAt(form_, at.x, at.y);
+  // An even count is the press that completes a double click: that is a
+  // double-click message, which takes the capture but is no click of its own.
+  pendingClick_ = clicks % 2 != 0 ? PendingClick::Armed : PendingClick::None;
+}
+
+void PointerRouter::Release(Point at) {
+  pointer_ = at;
+  TControl* const holder = std::exchange(captured_, nullptr);
+  const PendingClick pending = std::exchange(pendingClick_, PendingClick::None);
+  if (holder == nullptr || pending != PendingClick::Armed || !holder->Showing())
+    return;
+  // The holder's rectangle now, not at the press: a label may have resized since.
+  if (RectInForm(*holder).Contains(at.x, at.y))
+    holder->Click();
+}
+
+void PointerRouter::CheckHover() {
+  TControl* found = pointer_ ? ControlAt(form_, pointer_->x, pointer_->y) : nullptr;
+  if (captured_ != nullptr && found != captured_)
+    found = nullptr;
+  SetHovered(found);
+}
+
+void PointerRouter::SetHovered(TControl* control) {
+  if (hovered_ == control)
+    return;
+  TControl* const previous = std::exchange(hovered_, control);
+  if (previous != nullptr)
+    previous->MouseLeave();
+  if (control != nullptr)
+    control->MouseEnter();
+}
+
+}  // namespace quorvel
