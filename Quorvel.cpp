@@ -1,0 +1,18 @@
+#include <exception>
+#include <iostream>
+
+#include "window/unit1.h"
+
+// SDL wants the full signature of main on the platforms where it supplies its own.
+int main(int /*argc*/, char* /*argv*/[]) {
+  try {
+    quorvel::TApplication Application;
+    Application.Initialize();
+    Application.CreateForm(quorvel::Form1);
+    Application.Run();
+  } catch (const std::exception& error) {
+    std::cerr << "quorvel: " << error.what() << '\n';
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "window/fonts.h"
+#include "window/text.h"
+
+namespace quorvel {
+namespace {
+
+// A font configuration in miniature: the faces installed, and the face it
+// answers with for any family it does not have, as fontconfig does.
+struct FakeFonts {
+  std::map<std::string, FontMatch, std::less<>> installed;
+  std::optional<FontMatch> fallback;
+
+  FontQuery Query() const {
+    return [this](std::string_view family) -> std::optional<FontMatch> {
+      for (const auto& [name, match] : installed) {
+        if (SameFamily(name, family))
+          return match;
+      }
+      return fallback;
+    };
+  }
+};
+
+FontMatch Face(std::string family, bool cyrillic = true, bool outline = true) {
+  return FontMatch{{family}, "/fonts/" + family + ".ttf", 0, cyrillic, outline};
+}
+
+struct ChoiceCase {
+  std::string_view name;
+  std::vector<FontMatch> installed;
+  std::optional<FontMatch> fallback;
+  std::string_view family;
+  std::optional<std::string> expected;  // the family chosen; empty for none
+};
+
+const FontMatch kDejaVu = Face("DejaVu Sans");
+
+const std::array kChoices{
+    ChoiceCase{"the family itself",
+               {Face("MS Sans Serif"), Face("Liberation Sans")},
+               kDejaVu,
+               "MS Sans Serif",
+               "MS Sans Serif"},
+    ChoiceCase{"metric-compatible before the weak fallback",
+               {Face("Liberation Sans")},
+               kDejaVu,
+               "MS Sans Serif",
+               "Liberation Sans"},
+    ChoiceCase{"substitutes in their order",
+               {Face("Tinos"), Face("Liberation Serif")},
+               kDejaVu,
+               "Times New Roman",
+               "Liberation Serif"},
+    ChoiceCase{"the later substitute", {Face("Arimo")}, kDejaVu, "MS Sans Serif", "Arimo"},
+    ChoiceCase{"family without Russian",
+               {Face("Times New Roman", false), Face("Tinos")},
+               kDejaVu,
+               "Times New Roman",
+               "Tinos"},
+    ChoiceCase{"family only as a bitmap",
+               {Face("MS Sans Serif", true, false), Face("Liberation Sans")},
+               kDejaVu,
+               "ms sans serif",
+               "Liberation Sans"},
+    ChoiceCase{"names compared without case and blanks",
+               {Face("LiberationSerif")},
+               kDejaVu,
+               "times new roman",
+               "LiberationSerif"},
+    ChoiceCase{"only the fallback", {}, kDejaVu, "Times New Roman", "DejaVu Sans"},
+    ChoiceCase{
+        "fallback without Russian", {}, Face("Latin Only", false), "MS Sans Serif", std::nullopt},
+    ChoiceCase{"no face at all", {}, std::nullopt, "Times New Roman", std::nullopt},
+};
+
+TEST(ChooseFont, PrefersTheFamilyThenItsWidthsThenAnyFace) {
+  for (const ChoiceCase& c : kChoices) {
+    SCOPED_TRACE(c.name);
+    FakeFonts fonts{{}, c.fallback};
+    for (const FontMatch& face : c.installed)
+      fonts.installed.emplace(face.Families.front(), face);
+    const std::optional<ResolvedFont> chosen = ChooseFont(c.family, fonts.Query());
+    ASSERT_EQ(chosen.has_value(), c.expected.has_value());
+    if (!chosen)
+      continue;
+    EXPECT_EQ(chosen->Family, *c.expected);
+    EXPECT_EQ(chosen->File, "/fonts/" + *c.expected + ".ttf");
+  }
+}
+
+TEST(TextRenderer, NoUsableFontIsOneLineNamingTheFamily) {
+  const FakeFonts latinOnly{{}, Face("Latin Only", false)};
+  TextRenderer text(latinOnly.Query());
+  try {
+    text.Measure("0:00", TFont{"Times New Roman", 8, Charset::Cyrillic, clLime});
+    FAIL() << "measured without a font";
+  } catch (const FontError& error) {
+    const std::string message = error.what();
+    EXPECT_NE(message.find("\"Times New Roman\""), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+  }
+}
+
+TEST(TextRenderer, AFontFileThatWillNotOpenIsAFontError) {
+  const FakeFonts broken{{{"MS Sans Serif", Face("MS Sans Serif")}}, std::nullopt};
+  TextRenderer text(broken.Query());
+  EXPECT_EQ(text.Resolve("MS Sans Serif").File, "/fonts/MS Sans Serif.ttf");
+  EXPECT_THROW(text.Measure("X", TFont{"MS Sans Serif", 12}), FontError);
+}
+
+// The fonts of this machine, through its fontconfig.
+TEST(SystemFonts, ResolveToTheFamiliesOrTheirMetricTwins) {
+  TextRenderer text;
+  const ResolvedFont& serif = text.Resolve("Times New Roman");
+  EXPECT_TRUE(serif.Family == "Times New Roman" || serif.Family == "Liberation Serif")
+      << serif.Family;
+  EXPECT_TRUE(std::filesystem::exists(serif.File)) << serif.File;
+
+  const ResolvedFont& sans = text.Resolve("MS Sans Serif");
+  EXPECT_NE(sans.Family, "DejaVu Sans");
+  EXPECT_TRUE(sans.Family == "MS Sans Serif" || sans.Family == "Microsoft Sans Serif" ||
+              sans.Family == "Liberation Sans" || sans.Family == "Arimo")
+      << sans.Family;
+  EXPECT_TRUE(std::filesystem::exists(sans.File)) << sans.File;
+}
+
+// The best-result heading on the top band starts at 432 and the best result at 612.
+TEST(SystemFonts, TheHeadingEndsBeforeTheBestResult) {
+  TextRenderer text;
+  const Extent heading = text.Measure("Лучший Результат", TFont{"MS Sans Serif", 14});
+  EXPECT_GT(heading.Width, 100);
+  EXPECT_LT(heading.Width, 612 - 432);
+}
+
+}  // namespace
+}  // namespace quorvel

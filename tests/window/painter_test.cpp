@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <functional>
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+#include "rules/form1.h"
+#include "window/painter.h"
+#include "window/sdl_handles.h"
+#include "window/text.h"
+
+namespace quorvel {
+
+std::ostream& operator<<(std::ostream& out, Colour c) {
+  return out << '(' << int{c.r} << ", " << int{c.g} << ", " << int{c.b} << ')';
+}
+
+namespace {
+
+// The control's rectangle in the form's client coordinates.
+SDL_Rect InForm(const TControl& control) {
+  SDL_Rect rect{0, 0, control.Width(), control.Height()};
+  for (const TControl* c = &control; c->Parent() != nullptr; c = c->Parent()) {
+    rect.x += c->Left();
+    rect.y += c->Top();
+  }
+  return rect;
+}
+
+// Whether `c` lies between `from` and `to`, each channel at the same share.
+bool IsBlend(Colour c, Colour from, Colour to) {
+  const std::array<std::array<int, 3>, 3> channels{{
+      {c.r, from.r, to.r},
+      {c.g, from.g, to.g},
+      {c.b, from.b, to.b},
+  }};
+  double share = 0;
+  int widest = 0;
+  for (const auto& [value, low, high] : channels) {
+    if (std::abs(high - low) > widest) {
+      widest = std::abs(high - low);
+      share = double(value - low) / (high - low);
+    }
+  }
+  if (share < 0 || share > 1)
+    return false;
+  for (const auto& [value, low, high] : channels) {
+    if (std::abs(low + share * (high - low) - value) > 2)
+      return false;
+  }
+  return true;
+}
+
+bool Inside(const SDL_Rect& r, int x, int y) {
+  return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+}
+
+// An offscreen window surface of the form's size, painted on demand.
+class Canvas {
+ public:
+  explicit Canvas(int width = 688, int height = 446)
+      : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888)) {}
+
+  void PaintFrom(const TForm& form, TextRenderer& text) { Paint(form, surface_.get(), text); }
+
+  Colour At(int x, int y) const {
+    const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+    Colour c;
+    SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], surface_->format, &c.r, &c.g, &c.b);
+    return c;
+  }
+
+  // The pixels of `rect` outside every rectangle of `except` that are not `colour`.
+  int Unlike(const SDL_Rect& rect, Colour colour, const std::vector<SDL_Rect>& except = {}) const {
+    int count = 0;
+    for (int y = rect.y; y < rect.y + rect.h; ++y) {
+      for (int x = rect.x; x < rect.x + rect.w; ++x) {
+        bool excepted = false;
+        for (const SDL_Rect& e : except)
+          excepted = excepted || Inside(e, x, y);
+        if (!excepted && At(x, y) != colour)
+          ++count;
+      }
+    }
+    return count;
+  }
+
+  int Like(const SDL_Rect& rect, Colour colour) const {
+    return rect.w * rect.h - Unlike(rect, colour);
+  }
+
+  // Text drawn in `ink` on `paper`: how many pixels of `rect` carry ink, and how
+  // many are anything but a blend of the two.
+  struct Ink {
+    int inked = 0;
+    int foreign = 0;
+  };
+  Ink InkIn(const SDL_Rect& rect, Colour paper, Colour ink) const {
+    Ink found;
+    for (int y = rect.y; y < rect.y + rect.h; ++y) {
+      for (int x = rect.x; x < rect.x + rect.w; ++x) {
+        const Colour c = At(x, y);
+        if (c == paper)
+          continue;
+        ++(IsBlend(c, paper, ink) ? found.inked : found.foreign);
+      }
+    }
+    return found;
+  }
+
+ private:
+  SurfaceHandle surface_;
+};
+
+struct Region {
+  std::string_view name;
+  SDL_Rect rect;
+  Colour colour;
+};
+
+struct Spot {
+  std::string_view name;
+  int x;
+  int y;
+  Colour colour;
+};
+
+void ExpectSpotsOn(const Canvas& canvas, const std::vector<Spot>& spots) {
+  for (const Spot& spot : spots)
+    EXPECT_EQ(canvas.At(spot.x, spot.y), spot.colour) << spot.name;
+}
+
+class PaintedForm : public ::testing::Test {
+ protected:
+  void PaintNow() { canvas.PaintFrom(form, text); }
+
+  std::vector<SDL_Rect> LabelsOn(const TControl& parent) const {
+    std::vector<SDL_Rect> rects;
+    for (const TControl* child : form.Children(parent))
+      rects.push_back(InForm(*child));
+    return rects;
+  }
+
+  void ExpectRegions(const std::vector<Region>& regions, const std::vector<SDL_Rect>& except) {
+    for (const Region& region : regions)
+      EXPECT_EQ(canvas.Unlike(region.rect, region.colour, except), 0) << region.name;
+  }
+
+  TextRenderer text;
+  TForm1 form{
+      [this](std::string_view caption, const TFont& font) { return text.Measure(caption, font); }};
+  Canvas canvas;
+};
+
+TEST_F(PaintedForm, FreshFormShowsTheStoredBandsAndBackground) {
+  PaintNow();
+  std::vector<SDL_Rect> labels = LabelsOn(form.Panel1);
+  ExpectRegions(
+      {
+          {"top band", {0, 0, 688, 140}, clBlack},
+          {"background under the top band", {0, 140, 688, 4}, clAqua},
+          {"background left of the field", {0, 144, 8, 153}, clAqua},
+          {"field", {8, 144, 673, 153}, clAqua},
+          {"background right of the field", {681, 144, 7, 153}, clAqua},
+          {"background above the bottom band", {0, 297, 688, 7}, clAqua},
+          {"bottom band", {0, 304, 688, 140}, clBlack},
+          {"background under the bottom band", {0, 444, 688, 2}, clAqua},
+      },
+      labels);
+  const std::array<std::pair<const TLabel*, Colour>, 4> texts{{
+      {&form.Label1, clLime},
+      {&form.Label3, clGray},
+      {&form.Label4, clLime},
+      {&form.Label5, clBlue},
+  }};
+  for (const auto& [label, colour] : texts) {
+    const Canvas::Ink ink = canvas.InkIn(InForm(*label), clBlack, colour);
+    EXPECT_GT(ink.inked, 4) << label->Name();
+    EXPECT_EQ(ink.foreign, 0) << label->Name();
+  }
+}
+
+TEST_F(PaintedForm, LostGameShowsTheBannerOnTheFieldInItsLowestPlace) {
+  form.Panel1MouseMove(form.Panel1, {}, 0, 0);
+  PaintNow();
+  std::vector<SDL_Rect> except = LabelsOn(form.Panel1);
+  except.push_back(InForm(form.Label2));
+  ExpectRegions(
+      {
+          {"top band", {0, 0, 688, 140}, clBlack},
+          {"field row", {8, 140, 673, 153}, clAqua},
+          {"background beside the field", {0, 140, 8, 153}, clAqua},
+          {"bottom band", {0, 293, 688, 153}, clBlack},
+      },
+      except);
+  const SDL_Rect banner = InForm(form.Label2);
+  EXPECT_EQ(banner.y, 140 + 24);
+  EXPECT_GT(canvas.Like(banner, clRed), 1000);
+  // The banner is not transparent: its rectangle is filled with the field's colour.
+  EXPECT_EQ(canvas.At(banner.x, banner.y), clAqua);
+}
+
+TEST_F(PaintedForm, AboutScreenCoversEverything) {
+  form.Panel4.SetVisible(true);
+  PaintNow();
+  EXPECT_EQ(canvas.Like({0, 0, 688, 446}, clAqua), 0);
+  ExpectRegions(
+      {
+          {"raised edge along the top", {0, 0, 688, 1}, clBtnHighlight},
+          {"raised edge along the left", {0, 0, 1, 446}, clBtnHighlight},
+          // The dark edges lie beyond the client area, the panel being wider and taller.
+          {"rightmost column", {687, 100, 1, 200}, clNavy},
+          {"bottom row", {1, 445, 687, 1}, clNavy},
+          {"where the bands were", {1, 1, 600, 7}, clNavy},
+      },
+      LabelsOn(form.Panel4));
+  EXPECT_GT(canvas.Like(InForm(form.Label8), clRed), 100);
+  EXPECT_GT(canvas.Like(InForm(form.Label9), clGreen), 100);
+  EXPECT_GT(canvas.Like(InForm(form.Label6), clYellow), 100);
+}
+
+TEST_F(PaintedForm, CircleFillsItsSquareCentred) {
+  form.Panel4.SetVisible(true);
+  form.Label12.SetVisible(false);  // the "Т" lies over the circle
+  PaintNow();
+  // Shape1 covers 608..680 x 8..80.
+  ExpectSpotsOn(canvas, {
+                            {"centre", 644, 44, clWhite},
+                            {"just inside the outline at the top", 644, 9, clWhite},
+                            {"just inside the outline at the left", 609, 44, clWhite},
+                            {"top-left corner", 608, 8, clNavy},
+                            {"top-right corner", 680, 8, clNavy},
+                            {"bottom-left corner", 608, 80, clNavy},
+                            {"bottom-right corner", 680, 80, clNavy},
+                            {"outline at the top", 644, 8, clBlack},
+                            {"outline at the bottom", 644, 80, clBlack},
+                            {"outline at the left", 608, 44, clBlack},
+                            {"outline at the right", 680, 44, clBlack},
+                            {"beside the square", 606, 44, clNavy},
+                        });
+}
+
+TEST_F(PaintedForm, GrownClockIsCutOffAtTheTopBand) {
+  form.TrackBar1.SetPosition(60);  // the top band is 60 rows tall, the field below it
+  form.Label1.SetFontSize(72);
+  PaintNow();
+  const SDL_Rect clock = InForm(form.Label1);
+  ASSERT_GT(clock.y + clock.h, 60 + 20);
+  EXPECT_GT(canvas.Like({clock.x, clock.y, clock.w, 60 - clock.y}, clLime), 100);
+  const SDL_Rect under{clock.x, 60, clock.w, clock.y + clock.h - 60};
+  EXPECT_EQ(canvas.Unlike(under, clAqua), 0);
+}
+
+TEST_F(PaintedForm, PaintingAgainRasterisesNothingNew) {
+  PaintNow();
+  const auto afterFirst = text.Rasterised();
+  PaintNow();
+  EXPECT_EQ(text.Rasterised(), afterFirst);
+  form.Label1.SetCaption("0:01");
+  PaintNow();
+  EXPECT_EQ(text.Rasterised(), afterFirst + 1);
+}
+
+// On a form larger than it, a panel with a circle, over the circle one opaque and
+// one transparent label, and a label that reaches beyond the panel.
+constexpr FontDescription kDotFont{"Times New Roman", 32, Charset::Default, clRed};
+constexpr std::array kSampleParts{
+    ComponentDescription{.Name = "Panel1",
+                         .Kind = ComponentKind::Panel,
+                         .Parent = "Sample",
+                         .Bounds = {0, 0, 100, 100},
+                         .Color = clSilver,
+                         .BevelOuter = TBevelCut::bvNone},
+    ComponentDescription{.Name = "Shape1",
+                         .Kind = ComponentKind::Shape,
+                         .Parent = "Panel1",
+                         .Bounds = {0, 0, 100, 100}},
+    ComponentDescription{.Name = "Opaque",
+                         .Kind = ComponentKind::Label,
+                         .Parent = "Panel1",
+                         .Bounds = {20, 45, 0, 0},
+                         .Caption = ".",
+                         .Font = kDotFont},
+    ComponentDescription{.Name = "Clear",
+                         .Kind = ComponentKind::Label,
+                         .Parent = "Panel1",
+                         .Bounds = {55, 45, 0, 0},
+                         .Caption = ".",
+                         .Font = kDotFont,
+                         .Transparent = true},
+    ComponentDescription{.Name = "Overhang",
+                         .Kind = ComponentKind::Label,
+                         .Parent = "Panel1",
+                         .Bounds = {75, 75, 0, 0},
+                         .Caption = "ЖЖ",
+                         .Font = kDotFont},
+};
+const FormDescription kSample{.Name = "Sample",
+                              .ClientWidth = 160,
+                              .ClientHeight = 160,
+                              .Color = clAqua,
+                              .Font = {"MS Sans Serif", 11},
+                              .Components = kSampleParts};
+
+class PaintedSample : public ::testing::Test {
+ protected:
+  PaintedSample() { canvas.PaintFrom(form, text); }
+
+  const TLabel& Label(std::string_view name) const {
+    return dynamic_cast<const TLabel&>(*form.FindComponent(name));
+  }
+
+  TextRenderer text;
+  const TForm form{kSample, [this](std::string_view caption, const TFont& font) {
+                     return text.Measure(caption, font);
+                   }};
+  Canvas canvas{160, 160};
+};
+
+TEST_F(PaintedSample, OpaqueLabelsFillWithTheirParentsColourTransparentOnesDoNot) {
+  ASSERT_GT(Label("Opaque").Width(), 0);
+  ASSERT_GT(Label("Clear").Width(), 0);
+  ExpectSpotsOn(canvas, {
+                            {"opaque label's corner", 20, 45, clSilver},
+                            {"transparent label's corner", 55, 45, clWhite},
+                            {"the circle elsewhere", 50, 20, clWhite},
+                            {"the panel outside the circle", 1, 1, clSilver},
+                        });
+  EXPECT_GT(canvas.InkIn(InForm(Label("Opaque")), clSilver, clRed).inked, 4);
+  EXPECT_GT(canvas.InkIn(InForm(Label("Clear")), clWhite, clRed).inked, 4);
+}
+
+TEST_F(PaintedSample, LabelsAreCutOffAtTheirPanel) {
+  const SDL_Rect overhang = InForm(Label("Overhang"));
+  ASSERT_GT(overhang.x + overhang.w, 110);
+  ASSERT_GT(overhang.y + overhang.h, 110);
+  EXPECT_GT(canvas.InkIn({75, 75, 25, 25}, clSilver, clRed).inked, 4);
+  EXPECT_EQ(canvas.Unlike({100, 75, 60, 85}, clAqua), 0);
+  EXPECT_EQ(canvas.Unlike({75, 100, 25, 60}, clAqua), 0);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "window/sdl_pointer.h"
+
+namespace quorvel {
+namespace {
+
+SDL_Event Motion(int x, int y) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.x = x;
+  event.motion.y = y;
+  event.motion.state = SDL_BUTTON_LMASK;
+  return event;
+}
+
+SDL_Event Button(Uint32 type, Uint8 button, int x, int y, Uint8 clicks) {
+  SDL_Event event{};
+  event.type = type;
+  event.button.button = button;
+  event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.button.clicks = clicks;
+  event.button.x = x;
+  event.button.y = y;
+  return event;
+}
+
+SDL_Event Window(SDL_WindowEventID id) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = static_cast<Uint8>(id);
+  return event;
+}
+
+SDL_Event OfType(Uint32 type) {
+  SDL_Event event{};
+  event.type = type;
+  return event;
+}
+
+using Kind = PointerEvent::Kind;
+
+struct Case {
+  std::string_view name;
+  SDL_Event event;
+  std::optional<PointerEvent> expected;
+};
+
+const std::array kCases{
+    Case{"motion", Motion(5, 7), PointerEvent{.kind = Kind::Move, .x = 5, .y = 7}},
+    // While capturing, the pointer may lie left of or above the window.
+    Case{"motion outside", Motion(-4, 900), PointerEvent{.kind = Kind::Move, .x = -4, .y = 900}},
+    Case{"left press", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20, 1),
+         PointerEvent{.kind = Kind::Press, .x = 10, .y = 20}},
+    Case{"double-click press", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20, 2),
+         PointerEvent{.kind = Kind::Press, .x = 10, .y = 20, .clicks = 2}},
+    Case{"left release", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 30, 40, 2),
+         PointerEvent{.kind = Kind::Release, .x = 30, .y = 40}},
+    Case{"right press", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 2, 1),
+         PointerEvent{.kind = Kind::Press, .x = 1, .y = 2, .button = PointerButton::Right}},
+    Case{"middle release", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 3, 4, 1),
+         PointerEvent{.kind = Kind::Release, .x = 3, .y = 4, .button = PointerButton::Middle}},
+    Case{"side button", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1, 3, 4, 1), std::nullopt},
+    Case{"window left", Window(SDL_WINDOWEVENT_LEAVE), PointerEvent{.kind = Kind::LeftWindow}},
+    Case{"window entered", Window(SDL_WINDOWEVENT_ENTER), std::nullopt},
+    Case{"window exposed", Window(SDL_WINDOWEVENT_EXPOSED), std::nullopt},
+    Case{"wheel", OfType(SDL_MOUSEWHEEL), std::nullopt},
+    Case{"key", OfType(SDL_KEYDOWN), std::nullopt},
+    Case{"quit", OfType(SDL_QUIT), std::nullopt},
+};
+
+TEST(ToPointerEvent, TranslatesThePointerAndNothingElse) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<PointerEvent> got = ToPointerEvent(c.event);
+    ASSERT_EQ(got.has_value(), c.expected.has_value());
+    if (!got)
+      continue;
+    EXPECT_EQ(got->kind, c.expected->kind);
+    if (got->kind == Kind::LeftWindow)
+      continue;
+    EXPECT_EQ(got->x, c.expected->x);
+    EXPECT_EQ(got->y, c.expected->y);
+    if (got->kind == Kind::Move)
+      continue;
+    EXPECT_EQ(got->button, c.expected->button);
+    if (got->kind == Kind::Press) {
+      EXPECT_EQ(got->clicks, c.expected->clicks);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "window/text.h"
+
+namespace quorvel {
+namespace {
+
+const TFont kClock{"Times New Roman", 8, Charset::Cyrillic, clLime};
+
+Uint32 PixelAt(const SDL_Surface& surface, int x, int y) {
+  const auto* row = static_cast<const Uint8*>(surface.pixels) + y * surface.pitch;
+  return reinterpret_cast<const Uint32*>(row)[x];
+}
+
+TEST(TextRenderer, RendersTheMeasuredExtentInTheFontColour) {
+  TextRenderer text;
+  const TFont banner{"Times New Roman", 72, Charset::Cyrillic, clRed};
+  const SDL_Surface* rendered = text.Render("ПРОИГРАЛ", banner);
+  ASSERT_NE(rendered, nullptr);
+  EXPECT_EQ(rendered->format->format, SDL_PIXELFORMAT_ARGB8888);
+  const Extent extent = text.Measure("ПРОИГРАЛ", banner);
+  EXPECT_EQ(rendered->w, extent.Width);
+  EXPECT_EQ(rendered->h, extent.Height);
+
+  int opaqueRed = 0;
+  int opaqueOther = 0;
+  int transparent = 0;
+  for (int y = 0; y < rendered->h; ++y) {
+    for (int x = 0; x < rendered->w; ++x) {
+      Uint8 r = 0, g = 0, b = 0, a = 0;
+      SDL_GetRGBA(PixelAt(*rendered, x, y), rendered->format, &r, &g, &b, &a);
+      if (a == 0)
+        ++transparent;
+      else if (a == 255)
+        ++(Colour{r, g, b} == clRed ? opaqueRed : opaqueOther);
+    }
+  }
+  EXPECT_GT(opaqueRed, 1000);
+  EXPECT_EQ(opaqueOther, 0);
+  EXPECT_GT(transparent, 1000);
+}
+
+TEST(TextRenderer, RasterisesOnlyWhatChanged) {
+  TextRenderer text;
+  const SDL_Surface* first = text.Render("0:00", kClock);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(text.Render("0:00", kClock), first);
+  EXPECT_EQ(text.Rasterised(), 1u);
+
+  TFont grey = kClock;
+  grey.Color = clGray;
+  TFont larger = kClock;
+  larger.Size = 12;
+  text.Render("0:01", kClock);
+  text.Render("0:00", grey);
+  const SDL_Surface* big = text.Render("0:00", larger);
+  EXPECT_EQ(text.Rasterised(), 4u);
+  EXPECT_GT(big->h, first->h);
+  EXPECT_EQ(text.Render("0:00", kClock), first);
+  EXPECT_EQ(text.Rasterised(), 4u);
+}
+
+TEST(TextRenderer, EmptyTextHasALineButNoPixels) {
+  TextRenderer text;
+  EXPECT_EQ(text.Render("", kClock), nullptr);
+  const Extent empty = text.Measure("", kClock);
+  EXPECT_EQ(empty.Width, 0);
+  EXPECT_EQ(empty.Height, text.Measure("0:00", kClock).Height);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel {
+
+// The face a family of the form is drawn with.
+struct ResolvedFont {
+  std::string Family;  // the family actually chosen, as the font names itself
+  std::string File;
+  int Index = 0;  // the face inside a font collection
+  friend bool operator==(const ResolvedFont&, const ResolvedFont&) = default;
+};
+
+// What the font configuration answers when asked for one family.
+struct FontMatch {
+  std::vector<std::string> Families;  // every name the face goes by
+  std::string File;
+  int Index = 0;
+  bool Cyrillic = false;  // covers Russian
+  bool Outline = false;   // scalable, so it can be opened at any pixel size
+};
+
+// Asks the font configuration for its best face for a family; empty when it has
+// no face at all.
+using FontQuery = std::function<std::optional<FontMatch>(std::string_view family)>;
+
+// Families drawn with the same advance widths as `family`, best first. The form
+// was laid out with the widths of its two families; these keep the labels from
+// running into each other.
+std::span<const std::string_view> MetricCompatible(std::string_view family);
+
+// Whether two family names are the same, as font configurations compare them:
+// ignoring case and blanks.
+bool SameFamily(std::string_view a, std::string_view b);
+
+// Chooses the face for `family`, deliberately: the family itself, else a
+// metric-compatible family, and only when neither is installed whatever the
+// configuration falls back to. Only outline faces covering Russian count.
+// Empty when no usable face exists.
+std::optional<ResolvedFont> ChooseFont(std::string_view family, const FontQuery& query);
+
+// The system's fontconfig, asked for regular upright faces with Russian.
+FontQuery FontconfigQuery();
+
+}  // namespace quorvel

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <SDL.h>
+
+#include "rules/form.h"
+#include "window/text.h"
+
+namespace quorvel {
+
+// Draws the form as it stands onto `target`, whose top-left is the client area's.
+// Within a parent, labels and shapes come first and panels above them (panels
+// are windows of their own), each in creation order, the later above the
+// earlier; everything is clipped to its parent and to the client area. Hidden
+// controls and everything on them are left out, and the slider is never drawn.
+void Paint(const TForm& form, SDL_Surface* target, TextRenderer& text);
+
+}  // namespace quorvel

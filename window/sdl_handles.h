@@ -1,0 +1,78 @@
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace quorvel {
+
+// Move-only owners of what SDL and SDL_ttf hand out, so nothing is ever freed by
+// hand and every early exit releases what was taken so far.
+
+struct WindowDeleter {
+  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+struct FontDeleter {
+  void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
+};
+
+using WindowHandle = std::unique_ptr<SDL_Window, WindowDeleter>;
+using SurfaceHandle = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using FontHandle = std::unique_ptr<TTF_Font, FontDeleter>;
+
+// One initialisation of a library, undone when its owner goes. Move-only: the
+// moved-from owner no longer undoes anything.
+template <typename Library>
+class LibraryInit {
+ public:
+  LibraryInit() { Library::Init(); }
+  ~LibraryInit() {
+    if (owns_)
+      Library::Quit();
+  }
+  LibraryInit(LibraryInit&& other) noexcept : owns_(std::exchange(other.owns_, false)) {}
+  LibraryInit& operator=(LibraryInit&& other) noexcept {
+    if (this != &other) {
+      if (owns_)
+        Library::Quit();
+      owns_ = std::exchange(other.owns_, false);
+    }
+    return *this;
+  }
+  LibraryInit(const LibraryInit&) = delete;
+  LibraryInit& operator=(const LibraryInit&) = delete;
+
+ private:
+  bool owns_ = true;
+};
+
+// Only the video subsystem: joysticks and sensors would make SDL poll instead of
+// blocking on the display connection.
+struct SdlVideo {
+  static void Init() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+      throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+  }
+  static void Quit() { SDL_Quit(); }
+};
+
+// SDL_ttf counts its initialisations, so several owners can coexist.
+struct Ttf {
+  static void Init() {
+    if (TTF_Init() != 0)
+      throw std::runtime_error(std::string("cannot start the font engine: ") + TTF_GetError());
+  }
+  static void Quit() { TTF_Quit(); }
+};
+
+using SdlVideoInit = LibraryInit<SdlVideo>;
+using TtfInit = LibraryInit<Ttf>;
+
+}  // namespace quorvel

@@ -1,0 +1,49 @@
+#include "window/sdl_pointer.h"
+
+namespace quorvel {
+namespace {
+
+std::optional<PointerButton> ToButton(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT:
+      return PointerButton::Left;
+    case SDL_BUTTON_RIGHT:
+      return PointerButton::Right;
+    case SDL_BUTTON_MIDDLE:
+      return PointerButton::Middle;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<PointerEvent> FromButton(const SDL_MouseButtonEvent& b, PointerEvent::Kind kind) {
+  const std::optional<PointerButton> button = ToButton(b.button);
+  if (!button)
+    return std::nullopt;
+  PointerEvent event{.kind = kind, .x = b.x, .y = b.y, .button = *button};
+  if (kind == PointerEvent::Kind::Press)
+    event.clicks = b.clicks;
+  return event;
+}
+
+}  // namespace
+
+std::optional<PointerEvent> ToPointerEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      return PointerEvent{
+          .kind = PointerEvent::Kind::Move, .x = event.motion.x, .y = event.motion.y};
+    case SDL_MOUSEBUTTONDOWN:
+      return FromButton(event.button, PointerEvent::Kind::Press);
+    case SDL_MOUSEBUTTONUP:
+      return FromButton(event.button, PointerEvent::Kind::Release);
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_LEAVE)
+        return PointerEvent{.kind = PointerEvent::Kind::LeftWindow};
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,169 @@
+#include "window/unit1.h"
+
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "window/painter.h"
+#include "window/sdl_pointer.h"
+
+namespace quorvel {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+void SetHint(const char* name, const char* value) {
+  // Above anything in the environment: the game behaves one way everywhere.
+  SDL_SetHintWithPriority(name, value, SDL_HINT_OVERRIDE);
+}
+
+}  // namespace
+
+TApplication::~TApplication() {
+  if (variable_ != nullptr)
+    *variable_ = nullptr;
+}
+
+void TApplication::Initialize() {
+  // A click that activates the window is a click on the game.
+  SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // A plain desktop window: the compositor keeps compositing it.
+  SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // Positions keep arriving outside the window while a button is held.
+  SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+  // The window surface as plain shared memory: SDL would otherwise put an OpenGL
+  // renderer behind it, with its threads, its start-up time and its wake-ups.
+  SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A game played by watching, not by typing: the screen saver is not ours to stop.
+  SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // SDL names the X11 window class after this, or else after the executable's file.
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", "quorvel", 1);
+  video_.emplace();
+  // With no window system SDL falls back to drivers that show nothing.
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  if (driver == "offscreen" || driver == "dummy")
+    throw std::runtime_error("no display to show the window on");
+  // There is no keyboard input, so no input method either.
+  SDL_StopTextInput();
+  text_.emplace();
+}
+
+void TApplication::CreateForm(TForm1*& variable) {
+  form_ = std::make_unique<TForm1>([&text = *text_](std::string_view caption, const TFont& font) {
+    return text.Measure(caption, font);
+  });
+  createdAt_ = SDL_GetTicks64();
+  variable = form_.get();
+  variable_ = &variable;
+  router_.emplace(*form_);
+  window_.reset(SDL_CreateWindow(form_->Caption().c_str(), form_->ScreenLeft(), form_->ScreenTop(),
+                                 form_->Width(), form_->Height(),
+                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS));
+  if (!window_)
+    throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
+  Repaint();
+}
+
+void TApplication::Run() {
+  SDL_ShowWindow(window_.get());
+  // A window manager may have maximised it on the way.
+  FollowWindowSize();
+  Quit quit = Quit::No;
+  while (quit == Quit::No && !form_->Closed()) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, WaitMillis()) != 0) {
+      do {
+        if (Handle(event) == Quit::Yes)
+          quit = Quit::Yes;
+      } while (SDL_PollEvent(&event) != 0);
+    }
+    form_->AdvanceTo(Now());
+    router_->CheckHover();
+    if (form_->NeedsRepaint())
+      Repaint();
+  }
+}
+
+TApplication::Quit TApplication::Handle(const SDL_Event& event) {
+  if (event.type == SDL_QUIT)
+    return Quit::Yes;
+  if (const std::optional<PointerEvent> pointer = ToPointerEvent(event)) {
+    HandlePointer(event, *pointer);
+    return Quit::No;
+  }
+  if (event.type != SDL_WINDOWEVENT)
+    return Quit::No;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      return Quit::Yes;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      FollowWindowSize();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      form_->Invalidate();
+      break;
+    default:
+      break;
+  }
+  return Quit::No;
+}
+
+void TApplication::HandlePointer(const SDL_Event& event, const PointerEvent& pointer) {
+  // SDL reports the pointer leaving and re-entering while it captures it.
+  if (pointer.kind == PointerEvent::Kind::LeftWindow && router_->Captured() != nullptr)
+    return;
+  // Timers that fell due before the input go first.
+  form_->AdvanceTo(std::max(form_->Now(), TimeOf(event)));
+  router_->Handle(pointer);
+  if (pointer.button == PointerButton::Left) {
+    if (pointer.kind == PointerEvent::Kind::Press)
+      SDL_CaptureMouse(SDL_TRUE);
+    else if (pointer.kind == PointerEvent::Kind::Release)
+      SDL_CaptureMouse(SDL_FALSE);
+  }
+}
+
+// The layout reads the form's height at its next run; hit-testing reads both.
+void TApplication::FollowWindowSize() {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_.get(), &width, &height);
+  form_->SetWidth(width);
+  form_->SetHeight(height);
+}
+
+void TApplication::Repaint() {
+  // Asked again each time: a resize replaces the surface.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (surface == nullptr)
+    throw std::runtime_error(std::string("cannot draw the window: ") + SDL_GetError());
+  Paint(*form_, surface, *text_);
+  form_->Painted();
+  SDL_UpdateWindowSurface(window_.get());
+}
+
+Millis TApplication::Now() const {
+  return static_cast<Millis>(SDL_GetTicks64() - createdAt_);
+}
+
+// Event stamps are the low 32 bits of SDL's tick count at the time SDL queued them.
+Millis TApplication::TimeOf(const SDL_Event& event) const {
+  const Uint64 now = SDL_GetTicks64();
+  const Uint32 age = static_cast<Uint32>(now) - event.common.timestamp;
+  return static_cast<Millis>(now - age) - static_cast<Millis>(createdAt_);
+}
+
+// Until the next due timer (the form's time is in whole milliseconds, as SDL's ticks
+// are); forever when none is due.
+int TApplication::WaitMillis() const {
+  const std::optional<Millis> due = form_->NextDue();
+  if (!due)
+    return -1;
+  return static_cast<int>(std::clamp<Millis>(*due - Now(), 0, INT_MAX));
+}
+
+}  // namespace quorvel
