@@ -1,0 +1,56 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvel::e2e {
+
+// How a finished child ended, as waitpid reports it.
+struct ExitStatus {
+  int raw = 0;
+  bool Exited() const;
+  int Code() const;  // valid when Exited()
+  std::string Describe() const;
+};
+
+// A program started with fork and exec. It is asked to end (SIGTERM, then
+// SIGKILL) and reaped when its owner goes, so no test leaves a process behind.
+class ChildProcess {
+ public:
+  enum class Output { Inherit, Discard };
+
+  struct Options {
+    std::vector<std::string> argv;
+    std::vector<std::string> environment;  // "NAME=value" each, the whole environment
+    Output output = Output::Inherit;
+    int inheritedFd = -1;  // a descriptor the child keeps across exec, or -1
+  };
+
+  explicit ChildProcess(const Options& options);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  // Waits up to `deadline` for the child to end on its own; its status once it has.
+  std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds deadline);
+  // Whether it has ended, without waiting.
+  std::optional<ExitStatus> Poll();
+
+ private:
+  void Stop();
+
+  pid_t pid_ = -1;
+  std::optional<ExitStatus> status_;
+};
+
+// The environment of this process with `name` set to `value` (replacing it if present).
+std::vector<std::string> EnvironmentWith(std::vector<std::string> environment,
+                                         const std::string& name, const std::string& value);
+std::vector<std::string> CurrentEnvironment();
+
+}  // namespace quorvel::e2e

@@ -1,0 +1,126 @@
+#include "tests/e2e/pixels.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace quorvel {
+
+std::ostream& operator<<(std::ostream& out, Colour c) {
+  return out << '(' << int{c.r} << ", " << int{c.g} << ", " << int{c.b} << ')';
+}
+
+namespace e2e {
+namespace {
+
+Rect Clip(const Rect& rect, int width, int height) {
+  const int left = std::max(rect.x, 0);
+  const int top = std::max(rect.y, 0);
+  const int right = std::min(rect.Right(), width);
+  const int bottom = std::min(rect.Bottom(), height);
+  return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const Rect& r) {
+  return out << r.w << "x" << r.h << " at " << r.x << ", " << r.y;
+}
+
+std::ostream& operator<<(std::ostream& out, const Run& run) {
+  return out << run.colour << " " << run.first << ".." << run.last;
+}
+
+std::string Describe(const std::vector<Run>& runs) {
+  std::ostringstream out;
+  for (std::size_t i = 0; i < runs.size(); ++i)
+    out << (i == 0 ? "" : ", ") << runs[i];
+  return out.str();
+}
+
+bool SavePpm(const Pixels& pixels, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  out << "P6\n" << pixels.Width() << ' ' << pixels.Height() << "\n255\n";
+  for (int y = 0; y < pixels.Height(); ++y) {
+    for (int x = 0; x < pixels.Width(); ++x) {
+      const Colour c = pixels.At(x, y);
+      out.put(static_cast<char>(c.r)).put(static_cast<char>(c.g)).put(static_cast<char>(c.b));
+    }
+  }
+  return static_cast<bool>(out);
+}
+
+Pixels::Pixels(int width, int height, Colour fill)
+    : width_(width),
+      height_(height),
+      colours_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill) {}
+
+Pixels Pixels::Crop(const Rect& rect) const {
+  const Rect clipped = Clip(rect, width_, height_);
+  Pixels part(clipped.w, clipped.h, Colour{});
+  for (int y = 0; y < clipped.h; ++y) {
+    for (int x = 0; x < clipped.w; ++x)
+      part.Set(x, y, At(clipped.x + x, clipped.y + y));
+  }
+  return part;
+}
+
+int Pixels::Count(const Rect& rect, Colour colour) const {
+  const Rect clipped = Clip(rect, width_, height_);
+  int count = 0;
+  for (int y = clipped.y; y < clipped.Bottom(); ++y) {
+    for (int x = clipped.x; x < clipped.Right(); ++x)
+      count += At(x, y) == colour ? 1 : 0;
+  }
+  return count;
+}
+
+int Pixels::CountOther(const Rect& rect, Colour colour) const {
+  const Rect clipped = Clip(rect, width_, height_);
+  return clipped.w * clipped.h - Count(clipped, colour);
+}
+
+std::optional<Rect> Pixels::BoundingBox(const Rect& rect, Colour colour) const {
+  return BoxOf(rect, [colour](Colour c) { return c == colour; });
+}
+
+std::optional<Rect> Pixels::InkBox(const Rect& rect, Colour background) const {
+  return BoxOf(rect, [background](Colour c) { return c != background; });
+}
+
+std::optional<Rect> Pixels::BoxOf(const Rect& rect,
+                                  const std::function<bool(Colour)>& wanted) const {
+  const Rect clipped = Clip(rect, width_, height_);
+  int left = clipped.Right();
+  int top = clipped.Bottom();
+  int right = clipped.x - 1;
+  int bottom = clipped.y - 1;
+  for (int y = clipped.y; y < clipped.Bottom(); ++y) {
+    for (int x = clipped.x; x < clipped.Right(); ++x) {
+      if (!wanted(At(x, y)))
+        continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < left)
+    return std::nullopt;
+  return Rect{left, top, right - left + 1, bottom - top + 1};
+}
+
+std::vector<Run> Pixels::Column(int x, int first, int last) const {
+  std::vector<Run> runs;
+  for (int y = first; y <= last; ++y) {
+    const Colour c = At(x, y);
+    if (!runs.empty() && runs.back().colour == c)
+      runs.back().last = y;
+    else
+      runs.push_back({c, y, y});
+  }
+  return runs;
+}
+
+}  // namespace e2e
+}  // namespace quorvel

@@ -1,0 +1,146 @@
+#include "tests/e2e/x_session.h"
+
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+
+namespace quorvel::e2e {
+namespace {
+
+constexpr std::chrono::milliseconds kServerStart{10000};
+
+// Both ends of a pipe, each closed when it goes.
+class Pipe {
+ public:
+  Pipe() {
+    if (pipe2(fds_.data(), O_CLOEXEC) != 0)
+      throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+  }
+  ~Pipe() {
+    CloseWriteEnd();
+    close(fds_[0]);
+  }
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+
+  int ReadEnd() const { return fds_[0]; }
+  int WriteEnd() const { return fds_[1]; }
+  void CloseWriteEnd() {
+    if (fds_[1] >= 0)
+      close(fds_[1]);
+    fds_[1] = -1;
+  }
+
+ private:
+  std::array<int, 2> fds_{-1, -1};
+};
+
+// Xvfb writes the display number it chose, and a newline, once it accepts connections.
+std::string ReadDisplayNumber(int fd, ChildProcess& server) {
+  const auto until = std::chrono::steady_clock::now() + kServerStart;
+  std::string number;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    if (left.count() <= 0)
+      throw std::runtime_error("Xvfb did not report a display number in time");
+    pollfd readable{fd, POLLIN, 0};
+    if (poll(&readable, 1, static_cast<int>(left.count())) <= 0)
+      continue;
+    char c = 0;
+    const ssize_t got = read(fd, &c, 1);
+    if (got == 1 && c == '\n' && !number.empty())
+      return number;
+    if (got == 1 && c >= '0' && c <= '9') {
+      number += c;
+      continue;
+    }
+    if (got == 0) {
+      const std::optional<ExitStatus> status = server.WaitForExit(std::chrono::milliseconds{500});
+      throw std::runtime_error("Xvfb ended before reporting a display: " +
+                               (status ? status->Describe() : std::string("still running")));
+    }
+  }
+}
+
+struct ImageDestroyer {
+  void operator()(XImage* image) const { XDestroyImage(image); }
+};
+
+Colour Channels(unsigned long pixel, const XImage& image) {
+  const auto channel = [pixel](unsigned long mask) {
+    return static_cast<std::uint8_t>((pixel & mask) >> std::countr_zero(mask));
+  };
+  return {channel(image.red_mask), channel(image.green_mask), channel(image.blue_mask)};
+}
+
+bool EightBitChannels(const XImage& image) {
+  return std::popcount(image.red_mask) == 8 && std::popcount(image.green_mask) == 8 &&
+         std::popcount(image.blue_mask) == 8;
+}
+
+}  // namespace
+
+XSession::XSession() {
+  Pipe ready;
+  const std::string fd = std::to_string(ready.WriteEnd());
+  server_.emplace(ChildProcess::Options{
+      .argv = {XVFB_PROGRAM, "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+      .environment = CurrentEnvironment(),
+      .output = ChildProcess::Output::Discard,
+      .inheritedFd = ready.WriteEnd(),
+  });
+  // Only the server may hold the write end, so that its death reads as end of file.
+  ready.CloseWriteEnd();
+  displayName_ = ":" + ReadDisplayNumber(ready.ReadEnd(), *server_);
+  display_.reset(XOpenDisplay(displayName_.c_str()));
+  if (!display_)
+    throw std::runtime_error("cannot connect to Xvfb on " + displayName_);
+  int event = 0;
+  int error = 0;
+  int major = 0;
+  int minor = 0;
+  if (!XTestQueryExtension(display_.get(), &event, &error, &major, &minor))
+    throw std::runtime_error("Xvfb on " + displayName_ + " has no XTEST");
+}
+
+XSession::~XSession() = default;
+
+void XSession::MovePointer(Point screen) {
+  XTestFakeMotionEvent(display_.get(), DefaultScreen(display_.get()), screen.x, screen.y,
+                       CurrentTime);
+  XSync(display_.get(), False);
+}
+
+void XSession::LeftButton(Button state) {
+  XTestFakeButtonEvent(display_.get(), Button1, state == Button::Down ? True : False, CurrentTime);
+  XSync(display_.get(), False);
+}
+
+Pixels XSession::Grab(const Rect& rect) const {
+  Display* display = display_.get();
+  const std::unique_ptr<XImage, ImageDestroyer> image(
+      XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, static_cast<unsigned>(rect.w),
+                static_cast<unsigned>(rect.h), AllPlanes, ZPixmap));
+  if (!image)
+    throw std::runtime_error("XGetImage failed");
+  if (!EightBitChannels(*image))
+    throw std::runtime_error("the screen does not have 8 bits a channel");
+  Pixels pixels(rect.w, rect.h, Colour{});
+  for (int y = 0; y < rect.h; ++y) {
+    for (int x = 0; x < rect.w; ++x)
+      pixels.Set(x, y, Channels(XGetPixel(image.get(), x, y), *image));
+  }
+  return pixels;
+}
+
+}  // namespace quorvel::e2e
