@@ -98,6 +98,13 @@ std::vector<TControl*> TForm::Children(const TControl& parent) const {
   return children;
 }
 
+std::vector<TControl*> TForm::StackingOrder(const TControl& parent) const {
+  std::vector<TControl*> children = Children(parent);
+  std::stable_partition(children.begin(), children.end(),
+                        [](const TControl* c) { return !c->IsWindowed(); });
+  return children;
+}
+
 TComponent* TForm::FindComponent(std::string_view name) const {
   const auto found = std::find_if(creationOrder_.begin(), creationOrder_.end(),
                                   [name](const TComponent* c) { return c->Name() == name; });

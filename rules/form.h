@@ -31,6 +31,9 @@ class TForm : public TControl {
   // Every component in creation order, and the controls with a given parent.
   const std::vector<TComponent*>& Components() const { return creationOrder_; }
   std::vector<TControl*> Children(const TControl& parent) const;
+  // The same children bottom to top: what is drawn on the parent in creation
+  // order, then the windowed ones (panels) above them, also in creation order.
+  std::vector<TControl*> StackingOrder(const TControl& parent) const;
   TComponent* FindComponent(std::string_view name) const;
 
   // Time. AdvanceTo delivers, in due order (ties in creation order), every timer

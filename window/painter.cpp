@@ -99,8 +99,6 @@ void Circle(Canvas& canvas, const SDL_Rect& r, const TShape& shape) {
   }
 }
 
-enum class Layer { Drawn, Windows };
-
 void PaintChildren(Canvas& canvas, const TForm& form, const TControl& parent, SDL_Point origin,
                    const SDL_Rect& clip);
 
@@ -128,14 +126,10 @@ void PaintControl(Canvas& canvas, const TForm& form, const TControl& control, SD
 
 void PaintChildren(Canvas& canvas, const TForm& form, const TControl& parent, SDL_Point origin,
                    const SDL_Rect& clip) {
-  const std::vector<TControl*> children = form.Children(parent);
-  for (const Layer layer : {Layer::Drawn, Layer::Windows}) {
-    for (const TControl* child : children) {
-      const Layer own = child->IsWindowed() ? Layer::Windows : Layer::Drawn;
-      if (own != layer || !child->Visible() || child->Kind() == ComponentKind::TrackBar)
-        continue;
-      PaintControl(canvas, form, *child, origin, clip);
-    }
+  for (const TControl* child : form.StackingOrder(parent)) {
+    if (!child->Visible() || child->Kind() == ComponentKind::TrackBar)
+      continue;
+    PaintControl(canvas, form, *child, origin, clip);
   }
 }
 

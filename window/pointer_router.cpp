@@ -16,31 +16,16 @@ TRect RectInForm(const TControl& control) {
   return rect;
 }
 
-// Panels are windows of their own; labels and shapes are drawn on their parent.
-enum class Layer { Windows, Drawn };
-
-// The top-most visible child of one layer containing x, y (parent coordinates).
-TControl* TopMostAt(const std::vector<TControl*>& children, Layer layer, int x, int y) {
-  for (auto child = children.rbegin(); child != children.rend(); ++child) {
-    const TControl& c = **child;
-    const Layer own = c.IsWindowed() ? Layer::Windows : Layer::Drawn;
-    if (own == layer && c.Visible() && c.BoundsRect().Contains(x, y)) {
-      return *child;
-    }
-  }
-  return nullptr;
-}
-
 // x, y are in `container`'s client coordinates and known to lie inside it, so a
 // child is only ever found within its parent's rectangle.
 TControl* ControlIn(const TForm& form, TControl& container, int x, int y) {
-  const std::vector<TControl*> children = form.Children(container);
-  // A window lies above whatever is drawn on its parent, whatever the creation order.
-  if (TControl* window = TopMostAt(children, Layer::Windows, x, y)) {
-    return ControlIn(form, *window, x - window->Left(), y - window->Top());
-  }
-  if (TControl* drawn = TopMostAt(children, Layer::Drawn, x, y)) {
-    return drawn;
+  const std::vector<TControl*> children = form.StackingOrder(container);
+  for (auto child = children.rbegin(); child != children.rend(); ++child) {
+    TControl& c = **child;
+    if (!c.Visible() || !c.BoundsRect().Contains(x, y))
+      continue;
+    // A panel is a window of its own: what lies under the pointer is inside it.
+    return c.IsWindowed() ? ControlIn(form, c, x - c.Left(), y - c.Top()) : &c;
   }
   return &container;
 }

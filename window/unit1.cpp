@@ -113,9 +113,6 @@ TApplication::Quit TApplication::Handle(const SDL_Event& event) {
 }
 
 void TApplication::HandlePointer(const SDL_Event& event, const PointerEvent& pointer) {
-  // SDL reports the pointer leaving and re-entering while it captures it.
-  if (pointer.kind == PointerEvent::Kind::LeftWindow && router_->Captured() != nullptr)
-    return;
   // Timers that fell due before the input go first.
   form_->AdvanceTo(std::max(form_->Now(), TimeOf(event)));
   router_->Handle(pointer);
