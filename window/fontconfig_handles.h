@@ -2,23 +2,11 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <memory>
+#include "window/handle.h"
 
 namespace quorvel {
 
-// Move-only owners of what fontconfig hands out.
-
-struct FcConfigDeleter {
-  void operator()(FcConfig* config) const { FcConfigDestroy(config); }
-};
-struct FcPatternDeleter {
-  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-struct FcLangSetDeleter {
-  void operator()(FcLangSet* langs) const { FcLangSetDestroy(langs); }
-};
-
-using FcPatternHandle = std::unique_ptr<FcPattern, FcPatternDeleter>;
-using FcLangSetHandle = std::unique_ptr<FcLangSet, FcLangSetDeleter>;
+using FcPatternHandle = Handle<FcPattern, FcPatternDestroy>;
+using FcLangSetHandle = Handle<FcLangSet, FcLangSetDestroy>;
 
 }  // namespace quorvel

@@ -131,7 +131,7 @@ std::optional<ResolvedFont> ChooseFont(std::string_view family, const FontQuery&
 }
 
 FontQuery FontconfigQuery() {
-  const std::shared_ptr<FcConfig> config(FcInitLoadConfigAndFonts(), FcConfigDeleter{});
+  const std::shared_ptr<FcConfig> config(FcInitLoadConfigAndFonts(), FreeWith<FcConfigDestroy>{});
   return [config](std::string_view family) -> std::optional<FontMatch> {
     if (!config)
       return std::nullopt;

@@ -3,29 +3,17 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "window/handle.h"
+
 namespace quorvel {
 
-// Move-only owners of what SDL and SDL_ttf hand out, so nothing is ever freed by
-// hand and every early exit releases what was taken so far.
-
-struct WindowDeleter {
-  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-};
-struct SurfaceDeleter {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-struct FontDeleter {
-  void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
-};
-
-using WindowHandle = std::unique_ptr<SDL_Window, WindowDeleter>;
-using SurfaceHandle = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-using FontHandle = std::unique_ptr<TTF_Font, FontDeleter>;
+using WindowHandle = Handle<SDL_Window, SDL_DestroyWindow>;
+using SurfaceHandle = Handle<SDL_Surface, SDL_FreeSurface>;
+using FontHandle = Handle<TTF_Font, TTF_CloseFont>;
 
 // One initialisation of a library, undone when its owner goes. Move-only: the
 // moved-from owner no longer undoes anything.
