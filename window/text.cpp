@@ -19,14 +19,14 @@ std::string NoFontMessage(std::string_view family) {
 
 }  // namespace
 
-TextRenderer::TextRenderer() : TextRenderer(FontconfigQuery()) {}
+TextRenderer::TextRenderer() : TextRenderer(SystemFonts()) {}
 
-TextRenderer::TextRenderer(FontQuery query) : query_(std::move(query)) {}
+TextRenderer::TextRenderer(FontSystem fonts) : fonts_(std::move(fonts)) {}
 
 const ResolvedFont& TextRenderer::Resolve(std::string_view family) {
   if (const auto found = resolved_.find(family); found != resolved_.end())
     return found->second;
-  std::optional<ResolvedFont> chosen = ChooseFont(family, query_);
+  std::optional<ResolvedFont> chosen = ChooseFont(family, fonts_.Query);
   if (!chosen)
     throw FontError(NoFontMessage(family));
   return resolved_.emplace(std::string(family), std::move(*chosen)).first->second;
@@ -37,11 +37,24 @@ TTF_Font& TextRenderer::Open(const TFont& font) {
   auto key = std::make_pair(resolved.File, PointsToPixels(font.Size));
   if (const auto found = open_.find(key); found != open_.end())
     return *found->second;
-  FontHandle opened(TTF_OpenFontIndex(resolved.File.c_str(), key.second, resolved.Index));
+  const FaceBytes& bytes = Bytes(resolved);
+  // The bytes outlive every font opened from them; SDL frees the reader with the font.
+  SDL_RWops* reader = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  FontHandle opened(reader == nullptr ? nullptr
+                                      : TTF_OpenFontIndexRW(reader, 1, key.second, resolved.Index));
   if (!opened)
     throw FontError("cannot open " + resolved.File + " for \"" + font.Name +
                     "\": " + TTF_GetError());
   return *open_.emplace(std::move(key), std::move(opened)).first->second;
+}
+
+const FaceBytes& TextRenderer::Bytes(const ResolvedFont& face) {
+  if (const auto found = bytes_.find(face.File); found != bytes_.end())
+    return found->second;
+  std::optional<FaceBytes> loaded = fonts_.Load(face);
+  if (!loaded || loaded->empty())
+    throw FontError("cannot read " + face.File + " for \"" + face.Family + "\"");
+  return bytes_.emplace(face.File, std::move(*loaded)).first->second;
 }
 
 Extent TextRenderer::Measure(std::string_view utf8, const TFont& font) {
@@ -49,8 +62,10 @@ Extent TextRenderer::Measure(std::string_view utf8, const TFont& font) {
   int width = 0;
   int height = 0;
   const std::string text(utf8);
+  // A label that cannot be measured could never be clicked: that is an error, as
+  // a text that cannot be drawn is.
   if (!text.empty() && TTF_SizeUTF8(&face, text.c_str(), &width, &height) != 0)
-    width = 0;
+    throw std::runtime_error("cannot measure \"" + text + "\": " + TTF_GetError());
   return {width, TTF_FontHeight(&face)};
 }
 

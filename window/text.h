@@ -29,7 +29,7 @@ class FontError : public std::runtime_error {
 class TextRenderer {
  public:
   TextRenderer();  // initialises SDL_ttf itself (RAII); usable without any video/window
-  explicit TextRenderer(FontQuery query);  // asks `query` instead of the system's fontconfig
+  explicit TextRenderer(FontSystem fonts);  // asks `fonts` instead of the system's own
 
   // A label's self-sized extent: the caption's width and one line's height.
   Extent Measure(std::string_view utf8, const TFont& font);
@@ -52,11 +52,15 @@ class TextRenderer {
   };
 
   TTF_Font& Open(const TFont& font);
+  const FaceBytes& Bytes(const ResolvedFont& face);
 
   // Declared first so that the library outlives every font and surface below.
   TtfInit ttf_;
-  FontQuery query_;
+  FontSystem fonts_;
   std::map<std::string, ResolvedFont, std::less<>> resolved_;
+  // Each font file is read once; every size is opened from its bytes, so no file
+  // is opened once a size has been used.
+  std::map<std::string, FaceBytes, std::less<>> bytes_;     // by file
   std::map<std::pair<std::string, int>, FontHandle> open_;  // by file and pixel size
   std::vector<Rendered> rendered_;                          // the least recently used goes
   std::uint64_t uses_ = 0;

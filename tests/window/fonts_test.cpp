@@ -20,6 +20,11 @@ struct FakeFonts {
   std::map<std::string, FontMatch, std::less<>> installed;
   std::optional<FontMatch> fallback;
 
+  // Every face reads as these bytes, which are no font.
+  FontSystem System(std::optional<FaceBytes> bytes = FaceBytes{'n', 'o'}) const {
+    return FontSystem{Query(), [bytes](const ResolvedFont&) { return bytes; }};
+  }
+
   FontQuery Query() const {
     return [this](std::string_view family) -> std::optional<FontMatch> {
       for (const auto& [name, match] : installed) {
@@ -100,7 +105,7 @@ TEST(ChooseFont, PrefersTheFamilyThenItsWidthsThenAnyFace) {
 
 TEST(TextRenderer, NoUsableFontIsOneLineNamingTheFamily) {
   const FakeFonts latinOnly{{}, Face("Latin Only", false)};
-  TextRenderer text(latinOnly.Query());
+  TextRenderer text(latinOnly.System());
   try {
     text.Measure("0:00", TFont{"Times New Roman", 8, Charset::Cyrillic, clLime});
     FAIL() << "measured without a font";
@@ -111,11 +116,14 @@ TEST(TextRenderer, NoUsableFontIsOneLineNamingTheFamily) {
   }
 }
 
-TEST(TextRenderer, AFontFileThatWillNotOpenIsAFontError) {
+TEST(TextRenderer, AFontThatCannotBeReadOrOpenedIsAFontError) {
   const FakeFonts broken{{{"MS Sans Serif", Face("MS Sans Serif")}}, std::nullopt};
-  TextRenderer text(broken.Query());
-  EXPECT_EQ(text.Resolve("MS Sans Serif").File, "/fonts/MS Sans Serif.ttf");
-  EXPECT_THROW(text.Measure("X", TFont{"MS Sans Serif", 12}), FontError);
+  for (const std::optional<FaceBytes>& bytes :
+       {std::optional<FaceBytes>{}, std::optional{FaceBytes{'n', 'o'}}}) {
+    TextRenderer text(broken.System(bytes));
+    EXPECT_EQ(text.Resolve("MS Sans Serif").File, "/fonts/MS Sans Serif.ttf");
+    EXPECT_THROW(text.Measure("X", TFont{"MS Sans Serif", 12}), FontError);
+  }
 }
 
 // The fonts of this machine, through its fontconfig.
@@ -132,6 +140,26 @@ TEST(SystemFonts, ResolveToTheFamiliesOrTheirMetricTwins) {
               sans.Family == "Liberation Sans" || sans.Family == "Arimo")
       << sans.Family;
   EXPECT_TRUE(std::filesystem::exists(sans.File)) << sans.File;
+}
+
+// Growing the clock takes a new size every step; none of them may need the file again.
+TEST(SystemFonts, EachFaceIsReadOnceWhateverTheSizes) {
+  FontSystem system = SystemFonts();
+  std::map<std::string, int> reads;
+  auto load = system.Load;
+  system.Load = [&reads, load](const ResolvedFont& face) {
+    ++reads[face.File];
+    return load(face);
+  };
+  TextRenderer text(system);
+  for (int points = 8; points <= 72; points += 4) {
+    text.Measure("0:01", TFont{"Times New Roman", points, Charset::Cyrillic, clLime});
+    text.Render("0:01", TFont{"Times New Roman", points, Charset::Cyrillic, clLime});
+  }
+  text.Measure("X", TFont{"MS Sans Serif", 12});
+  ASSERT_FALSE(reads.empty());
+  for (const auto& [file, count] : reads)
+    EXPECT_EQ(count, 1) << file;
 }
 
 // The best-result heading on the top band starts at 432 and the best result at 612.
