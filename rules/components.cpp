@@ -1,9 +1,12 @@
 #include "rules/components.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <utility>
 
 #include "rules/form.h"
+#include "rules/region.h"
 
 namespace quorvel {
 
@@ -14,11 +17,15 @@ TControl::TControl(TForm& owner, std::string name, ComponentKind kind, TControl*
                    TRect bounds)
     : TComponent(owner, std::move(name), kind), parent_(parent), bounds_(bounds) {}
 
+// Damaged while shown: before it goes, after it comes.
 void TControl::SetVisible(bool visible) {
   if (visible_ == visible)
     return;
+  if (!visible)
+    Changed();
   visible_ = visible;
-  Changed();
+  if (visible)
+    Changed();
 }
 
 void TControl::SetTop(int top) {
@@ -32,14 +39,55 @@ void TControl::SetWidth(int width) {
 }
 
 void TControl::SetBounds(TRect bounds) {
-  if (bounds_ == bounds)
+  if (BoundsRect() == bounds)
     return;
+  const TRect old = bounds_;
   bounds_ = bounds;
-  Changed();
+  DamageResize(old);
 }
 
-void TControl::Changed() {
-  Owner().Invalidate();
+void TControl::Changed() const {
+  TForm& form = Owner();
+  if (form.MayShow(*this))
+    form.DamageIn(*this, BoundsRect());
+}
+
+// What differs on screen between the old rectangle and the new one. Whatever the
+// control draws moves with its top-left corner; a solid rectangle with nothing
+// drawn inside only changes where it uncovers or newly covers.
+void TControl::DamageResize(const TRect& old) const {
+  TForm& form = Owner();
+  if (this == &form) {
+    form.DamageAll();
+    return;
+  }
+  if (!form.MayShow(*this))
+    return;
+  const TRect& now = bounds_;
+  const bool sameCorner = old.Left == now.Left && old.Top == now.Top;
+  if (Kind() == ComponentKind::Panel && (sameCorner || !DrawsInside())) {
+    std::array<TRect, 4> pieces{};
+    for (std::size_t i = 0, n = Subtract(old, now, pieces); i < n; ++i)
+      form.DamageIn(*this, pieces[i]);
+    for (std::size_t i = 0, n = Subtract(now, old, pieces); i < n; ++i)
+      form.DamageIn(*this, pieces[i]);
+    // Only what is placed by the size moves: the caption and the edges.
+    const auto& panel = static_cast<const TPanel&>(*this);
+    if (sameCorner && panel.CaptionShows()) {
+      const TRect caption = panel.CaptionRect();
+      form.DamageIn(*this, Offset(caption, now.Left, now.Top));
+      const int dx = (old.Width - now.Width) / 2;
+      const int dy = (old.Height - now.Height) / 2;
+      form.DamageIn(*this, Offset(caption, now.Left + dx, now.Top + dy));
+    }
+    if (sameCorner && panel.BevelOuter() == TBevelCut::bvRaised && panel.BevelWidth() > 0) {
+      form.DamageIn(*this, old);
+      form.DamageIn(*this, now);
+    }
+    return;
+  }
+  form.DamageIn(*this, old);
+  form.DamageIn(*this, now);
 }
 
 bool TControl::IsWindowed() const {
@@ -86,6 +134,7 @@ void TPanel::SetColor(Colour color) {
 void TPanel::SetCaption(std::string_view caption) {
   if (caption_ == caption)
     return;
+  Changed();
   caption_ = caption;
   Changed();
 }
@@ -93,8 +142,29 @@ void TPanel::SetCaption(std::string_view caption) {
 void TPanel::SetFont(const TFont& font) {
   if (font_ == font)
     return;
+  Changed();
   font_ = font;
   Changed();
+}
+
+// Text blended onto its own colour leaves every pixel as it was.
+bool TPanel::CaptionShows() const {
+  return !caption_.empty() && font_.Color != color_;
+}
+
+TRect TPanel::CaptionRect() const {
+  const Extent text = Owner().MeasureText(caption_, font_);
+  return {(Width() - text.Width) / 2, (Height() - text.Height) / 2, text.Width, text.Height};
+}
+
+bool TPanel::DrawsInside() const {
+  if (CaptionShows() || (bevelOuter_ == TBevelCut::bvRaised && bevelWidth_ > 0))
+    return true;
+  for (const TControl* child : Owner().StackingOrder(*this)) {
+    if (child->Visible() && child->Kind() != ComponentKind::TrackBar)
+      return true;
+  }
+  return false;
 }
 
 void TPanel::SetBevel(TBevelCut outer, int width) {
@@ -108,20 +178,26 @@ void TPanel::SetBevel(TBevelCut outer, int width) {
 TLabel::TLabel(TForm& owner, std::string name, TControl& parent, TRect bounds)
     : TControl(owner, std::move(name), ComponentKind::Label, &parent, bounds) {}
 
+// The old text's rectangle and the new one's are damaged; the new extent is
+// measured now only when it shows, else when something reads it.
 void TLabel::SetCaption(std::string_view caption) {
   if (caption_ == caption)
     return;
-  caption_ = caption;
   Changed();
-  AdjustBounds();
+  caption_ = caption;
+  if (autoSize_)
+    SizeStale();
+  Changed();
 }
 
 void TLabel::SetFont(const TFont& font) {
   if (font_ == font)
     return;
-  font_ = font;
   Changed();
-  AdjustBounds();
+  font_ = font;
+  if (autoSize_)
+    SizeStale();
+  Changed();
 }
 
 void TLabel::SetFontSize(int points) {
@@ -146,22 +222,25 @@ void TLabel::SetTransparent(bool transparent) {
 void TLabel::SetAutoSize(bool autoSize) {
   if (autoSize_ == autoSize)
     return;
+  Changed();
   autoSize_ = autoSize;
-  AdjustBounds();
+  if (autoSize_)
+    SizeStale();
+  Changed();
 }
 
 // The top-left corner stays; only the extent follows the text.
-void TLabel::AdjustBounds() {
-  if (!autoSize_)
-    return;
+void TLabel::Settle() const {
   const Extent extent = Owner().MeasureText(caption_, font_);
-  SetBounds({Left(), Top(), extent.Width, extent.Height});
+  SettleExtent(extent);
 }
 
 TShape::TShape(TForm& owner, std::string name, TControl& parent, TRect bounds)
     : TControl(owner, std::move(name), ComponentKind::Shape, &parent, bounds) {}
 
 void TShape::SetShape(TShapeType shape, Colour brush, Colour pen, int penWidth) {
+  if (shape_ == shape && brushColor_ == brush && penColor_ == pen && penWidth_ == penWidth)
+    return;
   shape_ = shape;
   brushColor_ = brush;
   penColor_ = pen;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "rules/colour.h"
 #include "rules/font.h"
@@ -74,16 +75,23 @@ class TControl : public TComponent {
   TControl(TForm& owner, std::string name, ComponentKind kind, TControl* parent, TRect bounds);
 
   TControl* Parent() const { return parent_; }
-  const TRect& BoundsRect() const { return bounds_; }
-  int Left() const { return bounds_.Left; }
-  int Top() const { return bounds_.Top; }
-  int Width() const { return bounds_.Width; }
-  int Height() const { return bounds_.Height; }
+  // A self-sizing control takes its extent when it is first read after a change.
+  const TRect& BoundsRect() const {
+    if (sizeStale_) {
+      sizeStale_ = false;
+      Settle();
+    }
+    return bounds_;
+  }
+  int Left() const { return BoundsRect().Left; }
+  int Top() const { return BoundsRect().Top; }
+  int Width() const { return BoundsRect().Width; }
+  int Height() const { return BoundsRect().Height; }
   bool Visible() const { return visible_; }
   std::optional<int> TabOrder() const { return tabOrder_; }
 
-  // Each setter does nothing when the value is unchanged and marks the form for
-  // repaint when it changes.
+  // Each setter does nothing when the value is unchanged; a change records as
+  // damaged what it alters on screen (nothing when that is hidden or covered).
   void SetVisible(bool visible);
   void SetTop(int top);
   void SetHeight(int height);
@@ -109,13 +117,33 @@ class TControl : public TComponent {
 
  protected:
   void SetBounds(TRect bounds);
-  void Changed();
+  // Damages this control's rectangle as it stands: call it before and after a
+  // change of how it looks or of its extent.
+  void Changed() const;
+  // The extent is taken again at the next read, through Settle.
+  void SizeStale() { sizeStale_ = true; }
+  void SettleExtent(Extent extent) const {
+    bounds_.Width = extent.Width;
+    bounds_.Height = extent.Height;
+  }
+  // Whether anything this control draws inside `area` (its own coordinates) can
+  // differ once it has moved or changed size; the setters damage the whole old and
+  // new rectangles when it does, only the uncovered and newly covered parts when not.
+  virtual bool DrawsInside() const { return true; }
 
  private:
+  friend class TForm;
+  // Gives a self-sizing control its extent; only runs while the size is stale.
+  virtual void Settle() const {}
+  void DamageResize(const TRect& old) const;
+
   TControl* parent_;
-  TRect bounds_;
+  mutable TRect bounds_;
+  mutable bool sizeStale_ = false;
   bool visible_ = true;
   std::optional<int> tabOrder_;
+  // The children bottom to top, kept as they are created.
+  std::vector<TControl*> stacked_;
 };
 
 class TPanel : public TControl {
@@ -132,6 +160,14 @@ class TPanel : public TControl {
   void SetCaption(std::string_view caption);
   void SetFont(const TFont& font);
   void SetBevel(TBevelCut outer, int width);
+
+  // Whether the caption leaves any ink: text in the panel's own colour does not.
+  bool CaptionShows() const;
+  // Where the caption is drawn, centred, in the panel's own coordinates.
+  TRect CaptionRect() const;
+
+ protected:
+  bool DrawsInside() const override;
 
  private:
   Colour color_ = clBtnHighlight;
@@ -159,7 +195,7 @@ class TLabel : public TControl {
   void SetAutoSize(bool autoSize);
 
  private:
-  void AdjustBounds();
+  void Settle() const override;
 
   std::string caption_;
   TFont font_;

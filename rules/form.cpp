@@ -25,6 +25,8 @@ TForm::TForm(const FormDescription& description, TextMeasure measure)
       screenTop_(description.Top) {
   for (const ComponentDescription& component : description.Components)
     Create(component);
+  creating_ = false;
+  DamageAll();
 }
 
 // Builds one component with its stored values, as loading a stored form does.
@@ -83,6 +85,11 @@ void TForm::Create(const ComponentDescription& d) {
   if (auto* control = dynamic_cast<TControl*>(made.get())) {
     control->SetVisible(d.Visible);
     control->SetTabOrder(d.TabOrder);
+    // Panels lie above whatever else is drawn on the same parent.
+    std::vector<TControl*>& stacked = parent->stacked_;
+    const auto firstWindowed = std::find_if(stacked.begin(), stacked.end(),
+                                            [](const TControl* c) { return c->IsWindowed(); });
+    stacked.insert(control->IsWindowed() ? stacked.end() : firstWindowed, control);
   }
   owned_.push_back(std::move(made));
   creationOrder_.push_back(owned_.back().get());
@@ -98,11 +105,39 @@ std::vector<TControl*> TForm::Children(const TControl& parent) const {
   return children;
 }
 
-std::vector<TControl*> TForm::StackingOrder(const TControl& parent) const {
-  std::vector<TControl*> children = Children(parent);
-  std::stable_partition(children.begin(), children.end(),
-                        [](const TControl* c) { return !c->IsWindowed(); });
-  return children;
+void TForm::DamageAll() {
+  damage_.Add({0, 0, Width(), Height()});
+}
+
+void TForm::DamageIn(const TControl& control, const TRect& rect) {
+  if (creating_ || !control.Showing())
+    return;
+  damage_.Add(ShownPart(control, rect));
+}
+
+bool TForm::MayShow(const TControl& control) const {
+  if (creating_ || !control.Showing())
+    return false;
+  const TControl* parent = control.Parent();
+  return parent == nullptr || !IsEmpty(ShownPart(*parent, parent->BoundsRect()));
+}
+
+TRect TForm::ShownPart(const TControl& control, TRect rect) const {
+  for (const TControl* c = &control; c->Parent() != nullptr; c = c->Parent()) {
+    const TControl& parent = *c->Parent();
+    rect = Intersection(rect, {0, 0, parent.Width(), parent.Height()});
+    // Panels fill their whole rectangle, so one above hides what lies under it.
+    const std::vector<TControl*>& stacked = parent.stacked_;
+    for (auto above = std::find(stacked.begin(), stacked.end(), c) + 1; above < stacked.end();
+         ++above) {
+      if ((*above)->Kind() == ComponentKind::Panel && (*above)->Visible())
+        rect = Trimmed(rect, (*above)->BoundsRect());
+    }
+    if (IsEmpty(rect))
+      return {};
+    rect = Offset(rect, parent.Left(), parent.Top());
+  }
+  return rect;
 }
 
 TComponent* TForm::FindComponent(std::string_view name) const {

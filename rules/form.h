@@ -9,6 +9,7 @@
 
 #include "rules/components.h"
 #include "rules/form_description.h"
+#include "rules/region.h"
 
 namespace quorvel {
 
@@ -16,7 +17,7 @@ namespace quorvel {
 using TextMeasure = std::function<Extent(std::string_view text, const TFont& font)>;
 
 // A top-level window as plain values: it owns its components, keeps the time
-// its timers run on, and knows whether it must be repainted or closed.
+// its timers run on, and knows what must be repainted and whether it closed.
 class TForm : public TControl {
  public:
   TForm(const FormDescription& description, TextMeasure measure);
@@ -33,7 +34,10 @@ class TForm : public TControl {
   std::vector<TControl*> Children(const TControl& parent) const;
   // The same children bottom to top: what is drawn on the parent in creation
   // order, then the windowed ones (panels) above them, also in creation order.
-  std::vector<TControl*> StackingOrder(const TControl& parent) const;
+  // Kept as the form is built, so reading it costs nothing.
+  const std::vector<TControl*>& StackingOrder(const TControl& parent) const {
+    return parent.stacked_;
+  }
   TComponent* FindComponent(std::string_view name) const;
 
   // Time. AdvanceTo delivers, in due order (ties in creation order), every timer
@@ -42,10 +46,21 @@ class TForm : public TControl {
   Millis Now() const { return now_; }
   std::optional<Millis> NextDue() const;
 
-  // Repaint.
-  void Invalidate() { needsRepaint_ = true; }
-  bool NeedsRepaint() const { return needsRepaint_; }
-  void Painted() { needsRepaint_ = false; }
+  // Damage: what must be painted again, in client coordinates. The whole client
+  // area is damaged when the form has been built, as nothing was painted yet.
+  const Region& Damage() const { return damage_; }
+  bool NeedsRepaint() const { return !damage_.Empty(); }
+  void Painted() { damage_.Clear(); }
+  // The whole client area, as when the window system lost what it showed.
+  void Invalidate() { DamageAll(); }
+  void DamageAll();
+  // Records `rect`, in the coordinates of `control`'s parent, as far as it shows:
+  // clipped to every parent and to the client area, less what visible panels
+  // above `control` or above a parent of it cover.
+  void DamageIn(const TControl& control, const TRect& rect);
+  // Whether anything `control` draws can show: it and its parents are visible and
+  // its parent is not entirely covered. A hidden form being built shows nothing.
+  bool MayShow(const TControl& control) const;
 
   // Closing the main window ends the program; nothing can refuse it.
   void Close() { closed_ = true; }
@@ -63,6 +78,9 @@ class TForm : public TControl {
 
  private:
   void Create(const ComponentDescription& description);
+  // `rect` in the coordinates of `control`'s parent, reduced to what shows of it,
+  // in client coordinates.
+  TRect ShownPart(const TControl& control, TRect rect) const;
 
   TextMeasure measure_;
   std::string caption_;
@@ -74,7 +92,8 @@ class TForm : public TControl {
   std::vector<TComponent*> creationOrder_;
   std::vector<TTimer*> timers_;
   Millis now_ = 0;
-  bool needsRepaint_ = true;
+  Region damage_;
+  bool creating_ = true;
   bool closed_ = false;
 };
 

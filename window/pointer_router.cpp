@@ -19,7 +19,7 @@ TRect RectInForm(const TControl& control) {
 // x, y are in `container`'s client coordinates and known to lie inside it, so a
 // child is only ever found within its parent's rectangle.
 TControl* ControlIn(const TForm& form, TControl& container, int x, int y) {
-  const std::vector<TControl*> children = form.StackingOrder(container);
+  const std::vector<TControl*>& children = form.StackingOrder(container);
   for (auto child = children.rbegin(); child != children.rend(); ++child) {
     TControl& c = **child;
     if (!c.Visible() || !c.BoundsRect().Contains(x, y))
