@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <array>
 
+#include "rules/region.h"
+
 namespace quorvel {
 namespace {
+
+SDL_Rect ToSdl(const TRect& r) {
+  return {r.Left, r.Top, r.Width, r.Height};
+}
 
 class Canvas {
  public:
@@ -13,67 +19,58 @@ class Canvas {
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 
-  void Clip(const SDL_Rect& clip) { SDL_SetClipRect(target_, &clip); }
+  void Clip(const TRect& clip) {
+    const SDL_Rect rect = ToSdl(clip);
+    SDL_SetClipRect(target_, &rect);
+  }
 
-  void Fill(SDL_Rect rect, Colour colour) {
-    SDL_FillRect(target_, &rect, SDL_MapRGB(target_->format, colour.r, colour.g, colour.b));
+  void Fill(const TRect& rect, Colour colour) {
+    const SDL_Rect r = ToSdl(rect);
+    SDL_FillRect(target_, &r, SDL_MapRGB(target_->format, colour.r, colour.g, colour.b));
   }
 
   // The text's top-left at x, y.
   void Text(std::string_view utf8, const TFont& font, int x, int y) {
-    if (const SDL_Surface* rendered = text_.Render(utf8, font))
-      Blit(*rendered, x, y);
-  }
-
-  // The text centred in `rect`.
-  void CentredText(std::string_view utf8, const TFont& font, const SDL_Rect& rect) {
-    if (const SDL_Surface* rendered = text_.Render(utf8, font))
-      Blit(*rendered, rect.x + (rect.w - rendered->w) / 2, rect.y + (rect.h - rendered->h) / 2);
+    if (const SDL_Surface* rendered = text_.Render(utf8, font)) {
+      SDL_Rect at{x, y, rendered->w, rendered->h};
+      // Blending, as the text was rasterised onto a transparent background. SDL
+      // only reads the source; its signature predates const.
+      SDL_BlitSurface(const_cast<SDL_Surface*>(rendered), nullptr, target_, &at);
+    }
   }
 
  private:
-  // Blending, as the text was rasterised onto a transparent background.
-  void Blit(const SDL_Surface& source, int x, int y) {
-    SDL_Rect at{x, y, source.w, source.h};
-    // SDL only reads the source; its signature predates const.
-    SDL_BlitSurface(const_cast<SDL_Surface*>(&source), nullptr, target_, &at);
-  }
-
   SDL_Surface* target_;
   TextRenderer& text_;
 };
 
-SDL_Rect Intersection(const SDL_Rect& a, const SDL_Rect& b) {
-  SDL_Rect both{0, 0, 0, 0};
-  if (SDL_IntersectRect(&a, &b, &both) == SDL_FALSE)
-    return {0, 0, 0, 0};
-  return both;
-}
-
 Colour ColorOf(const TControl& control) {
-  if (const auto* panel = dynamic_cast<const TPanel*>(&control))
-    return panel->Color();
-  if (const auto* form = dynamic_cast<const TForm*>(&control))
-    return form->Color();
-  return clBtnHighlight;
-}
-
-// Light along the top and left edges, dark along the bottom and right ones.
-void RaisedBevel(Canvas& canvas, const SDL_Rect& r, int width) {
-  for (int i = 0; i < width; ++i) {
-    canvas.Fill({r.x + i, r.y + i, r.w - 2 * i, 1}, clBtnHighlight);
-    canvas.Fill({r.x + i, r.y + i, 1, r.h - 2 * i}, clBtnHighlight);
-    canvas.Fill({r.x + i, r.y + r.h - 1 - i, r.w - 2 * i, 1}, clBtnShadow);
-    canvas.Fill({r.x + r.w - 1 - i, r.y + i, 1, r.h - 2 * i}, clBtnShadow);
+  switch (control.Kind()) {
+    case ComponentKind::Panel:
+      return static_cast<const TPanel&>(control).Color();
+    case ComponentKind::Form:
+      return static_cast<const TForm&>(control).Color();
+    default:
+      return clBtnHighlight;
   }
 }
 
-// The largest circle in `r`, centred. Pixel centres at doubled coordinates
-// relative to the circle's centre keep the test in integers.
-void Circle(Canvas& canvas, const SDL_Rect& r, const TShape& shape) {
-  const int d = std::min(r.w, r.h);
-  const int left = r.x + (r.w - d) / 2;
-  const int top = r.y + (r.h - d) / 2;
+// Light along the top and left edges, dark along the bottom and right ones.
+void RaisedBevel(Canvas& canvas, const TRect& r, int width) {
+  for (int i = 0; i < width; ++i) {
+    canvas.Fill({r.Left + i, r.Top + i, r.Width - 2 * i, 1}, clBtnHighlight);
+    canvas.Fill({r.Left + i, r.Top + i, 1, r.Height - 2 * i}, clBtnHighlight);
+    canvas.Fill({r.Left + i, r.Top + r.Height - 1 - i, r.Width - 2 * i, 1}, clBtnShadow);
+    canvas.Fill({r.Left + r.Width - 1 - i, r.Top + i, 1, r.Height - 2 * i}, clBtnShadow);
+  }
+}
+
+// The largest circle in `r`, centred, over the rows of `clip`. Pixel centres at
+// doubled coordinates relative to the circle's centre keep the test in integers.
+void Circle(Canvas& canvas, const TRect& r, const TRect& clip, const TShape& shape) {
+  const int d = std::min(r.Width, r.Height);
+  const int left = r.Left + (r.Width - d) / 2;
+  const int top = r.Top + (r.Height - d) / 2;
   const int inner = std::max(0, d - 2 * shape.PenWidth());
   enum class Ink { None, Brush, Pen };
   const auto inkAt = [&](int x, int y) {
@@ -84,7 +81,9 @@ void Circle(Canvas& canvas, const SDL_Rect& r, const TShape& shape) {
       return Ink::None;
     return distance > inner * inner ? Ink::Pen : Ink::Brush;
   };
-  for (int y = 0; y < d; ++y) {
+  const int firstRow = std::max(0, clip.Top - top);
+  const int endRow = std::min(d, clip.Top + clip.Height - top);
+  for (int y = firstRow; y < endRow; ++y) {
     int x = 0;
     while (x < d) {
       const Ink ink = inkAt(x, y);
@@ -99,49 +98,92 @@ void Circle(Canvas& canvas, const SDL_Rect& r, const TShape& shape) {
   }
 }
 
-void PaintChildren(Canvas& canvas, const TForm& form, const TControl& parent, SDL_Point origin,
-                   const SDL_Rect& clip);
+void PaintChildren(Canvas& canvas, const TForm& form, const TControl& parent, int x, int y,
+                   const TRect& clip);
 
-void PaintControl(Canvas& canvas, const TForm& form, const TControl& control, SDL_Point origin,
-                  const SDL_Rect& clip) {
-  const SDL_Rect rect{origin.x + control.Left(), origin.y + control.Top(), control.Width(),
-                      control.Height()};
-  canvas.Clip(clip);
-  if (const auto* panel = dynamic_cast<const TPanel*>(&control)) {
-    canvas.Fill(rect, panel->Color());
-    if (panel->BevelOuter() == TBevelCut::bvRaised)
-      RaisedBevel(canvas, rect, panel->BevelWidth());
-    const SDL_Rect inside = Intersection(rect, clip);
-    canvas.Clip(inside);
-    canvas.CentredText(panel->Caption(), panel->Font(), rect);
-    PaintChildren(canvas, form, *panel, {rect.x, rect.y}, inside);
-  } else if (const auto* label = dynamic_cast<const TLabel*>(&control)) {
-    if (!label->Transparent())
-      canvas.Fill(rect, ColorOf(*control.Parent()));
-    canvas.Text(label->Caption(), label->Font(), rect.x, rect.y);
-  } else if (const auto* shape = dynamic_cast<const TShape*>(&control)) {
-    Circle(canvas, rect, *shape);
+// `rect` is the control's rectangle on the target; `clip` what of its parent may
+// be drawn on, which meets `rect`. Nothing is drawn outside rect ∩ clip.
+void PaintControl(Canvas& canvas, const TForm& form, const TControl& control, const TRect& rect,
+                  const TRect& clip) {
+  const TRect inside = Intersection(rect, clip);
+  canvas.Clip(inside);
+  switch (control.Kind()) {
+    case ComponentKind::Panel: {
+      const auto& panel = static_cast<const TPanel&>(control);
+      canvas.Fill(rect, panel.Color());
+      if (panel.BevelOuter() == TBevelCut::bvRaised)
+        RaisedBevel(canvas, rect, panel.BevelWidth());
+      if (panel.CaptionShows()) {
+        const TRect caption = Offset(panel.CaptionRect(), rect.Left, rect.Top);
+        canvas.Clip(Intersection(inside, caption));
+        canvas.Text(panel.Caption(), panel.Font(), caption.Left, caption.Top);
+      }
+      PaintChildren(canvas, form, panel, rect.Left, rect.Top, inside);
+      break;
+    }
+    case ComponentKind::Label: {
+      const auto& label = static_cast<const TLabel&>(control);
+      if (!label.Transparent())
+        canvas.Fill(rect, ColorOf(*control.Parent()));
+      canvas.Text(label.Caption(), label.Font(), rect.Left, rect.Top);
+      break;
+    }
+    case ComponentKind::Shape:
+      Circle(canvas, rect, inside, static_cast<const TShape&>(control));
+      break;
+    case ComponentKind::Form:
+    case ComponentKind::TrackBar:
+    case ComponentKind::Timer:
+      break;
   }
 }
 
-void PaintChildren(Canvas& canvas, const TForm& form, const TControl& parent, SDL_Point origin,
-                   const SDL_Rect& clip) {
+void PaintChildren(Canvas& canvas, const TForm& form, const TControl& parent, int x, int y,
+                   const TRect& clip) {
   for (const TControl* child : form.StackingOrder(parent)) {
+    // Visibility first: a hidden label's extent is not even measured.
     if (!child->Visible() || child->Kind() == ComponentKind::TrackBar)
       continue;
-    PaintControl(canvas, form, *child, origin, clip);
+    const TRect rect = Offset(child->BoundsRect(), x, y);
+    if (!IsEmpty(Intersection(rect, clip)))
+      PaintControl(canvas, form, *child, rect, clip);
   }
 }
 
 }  // namespace
 
 void Paint(const TForm& form, SDL_Surface* target, TextRenderer& text) {
+  const TRect whole{0, 0, target->w, target->h};
+  Paint(form, target, text, std::span(&whole, 1));
+}
+
+void Paint(const TForm& form, SDL_Surface* target, TextRenderer& text,
+           std::span<const TRect> damage) {
+  text.StartFrame();
   Canvas canvas(target, text);
-  const SDL_Rect whole{0, 0, target->w, target->h};
-  canvas.Clip(whole);
-  canvas.Fill(whole, form.Color());
-  const SDL_Rect client = Intersection(whole, {0, 0, form.Width(), form.Height()});
-  PaintChildren(canvas, form, form, {0, 0}, client);
+  const TRect surface{0, 0, target->w, target->h};
+  const TRect client = Intersection(surface, {0, 0, form.Width(), form.Height()});
+  for (const TRect& area : damage) {
+    const TRect clip = Intersection(area, surface);
+    if (IsEmpty(clip))
+      continue;
+    canvas.Clip(clip);
+    canvas.Fill(clip, form.Color());
+    const TRect inClient = Intersection(clip, client);
+    if (!IsEmpty(inClient))
+      PaintChildren(canvas, form, form, 0, 0, inClient);
+  }
+}
+
+long long Present(SDL_Window& window, const Region& damage) {
+  std::array<SDL_Rect, Region::kMaxRects> rects{};
+  std::size_t count = 0;
+  for (const TRect& r : damage.Rects())
+    rects[count++] = ToSdl(r);
+  // SDL queues one put per rectangle and flushes them together, so the display
+  // server gets the frame's pixels in one go.
+  SDL_UpdateWindowSurfaceRects(&window, rects.data(), static_cast<int>(count));
+  return damage.Area();
 }
 
 }  // namespace quorvel

@@ -5,9 +5,18 @@
 namespace quorvel {
 namespace {
 
-// More than one frame's worth of texts, so painting a frame never rasterises
-// what the previous frame already drew.
-constexpr std::size_t kCachedTexts = 64;
+// What FreeType and SDL_ttf hold for one open size: the face's tables (about
+// 45 KB, measured for Liberation) and the cache of rasterised glyphs, taken as a
+// couple of dozen glyphs of about the size's square each.
+std::size_t OpenSizeBytes(int pixels) {
+  const auto side = static_cast<std::size_t>(std::max(pixels, 1));
+  return 48 * 1024 + 24 * side * side;
+}
+
+std::size_t SurfaceBytes(const SDL_Surface& surface) {
+  return sizeof(SDL_Surface) +
+         static_cast<std::size_t>(surface.pitch) * static_cast<std::size_t>(surface.h);
+}
 
 std::string NoFontMessage(std::string_view family) {
   std::string tried;
@@ -21,7 +30,24 @@ std::string NoFontMessage(std::string_view family) {
 
 TextRenderer::TextRenderer() : TextRenderer(SystemFonts()) {}
 
-TextRenderer::TextRenderer(FontSystem fonts) : fonts_(std::move(fonts)) {}
+TextRenderer::TextRenderer(FontSystem fonts, TextBudget budget)
+    : fonts_(std::move(fonts)), budget_(budget) {}
+
+template <typename Entry>
+void TextRenderer::MakeRoom(std::vector<Entry>& entries, std::size_t& held, std::size_t budget,
+                            std::size_t incoming) {
+  while (!entries.empty() && held + incoming > budget) {
+    auto oldest = entries.end();
+    for (auto e = entries.begin(); e != entries.end(); ++e) {
+      if (e->use.frame != frame_ && (oldest == entries.end() || e->use.last < oldest->use.last))
+        oldest = e;
+    }
+    if (oldest == entries.end())
+      return;
+    held -= oldest->use.bytes;
+    entries.erase(oldest);
+  }
+}
 
 const ResolvedFont& TextRenderer::Resolve(std::string_view family) {
   if (const auto found = resolved_.find(family); found != resolved_.end())
@@ -34,18 +60,30 @@ const ResolvedFont& TextRenderer::Resolve(std::string_view family) {
 
 TTF_Font& TextRenderer::Open(const TFont& font) {
   const ResolvedFont& resolved = Resolve(font.Name);
-  auto key = std::make_pair(resolved.File, PointsToPixels(font.Size));
-  if (const auto found = open_.find(key); found != open_.end())
-    return *found->second;
+  const int pixels = PointsToPixels(font.Size);
+  const auto found = std::find_if(open_.begin(), open_.end(), [&](const OpenSize& o) {
+    return o.pixels == pixels && o.file == resolved.File;
+  });
+  if (found != open_.end()) {
+    Touch(found->use);
+    return *found->font;
+  }
   const FaceBytes& bytes = Bytes(resolved);
   // The bytes outlive every font opened from them; SDL frees the reader with the font.
   SDL_RWops* reader = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   FontHandle opened(reader == nullptr ? nullptr
-                                      : TTF_OpenFontIndexRW(reader, 1, key.second, resolved.Index));
+                                      : TTF_OpenFontIndexRW(reader, 1, pixels, resolved.Index));
   if (!opened)
     throw FontError("cannot open " + resolved.File + " for \"" + font.Name +
                     "\": " + TTF_GetError());
-  return *open_.emplace(std::move(key), std::move(opened)).first->second;
+  const std::size_t cost = OpenSizeBytes(pixels);
+  MakeRoom(open_, fontBytes_, budget_.fonts, cost);
+  OpenSize entry{resolved.File, pixels, std::move(opened), {}};
+  entry.use.bytes = cost;
+  Touch(entry.use);
+  fontBytes_ += cost;
+  open_.push_back(std::move(entry));
+  return *open_.back().font;
 }
 
 const FaceBytes& TextRenderer::Bytes(const ResolvedFont& face) {
@@ -61,39 +99,39 @@ Extent TextRenderer::Measure(std::string_view utf8, const TFont& font) {
   TTF_Font& face = Open(font);
   int width = 0;
   int height = 0;
-  const std::string text(utf8);
+  scratch_.assign(utf8);
   // A label that cannot be measured could never be clicked: that is an error, as
   // a text that cannot be drawn is.
-  if (!text.empty() && TTF_SizeUTF8(&face, text.c_str(), &width, &height) != 0)
-    throw std::runtime_error("cannot measure \"" + text + "\": " + TTF_GetError());
+  if (!scratch_.empty() && TTF_SizeUTF8(&face, scratch_.c_str(), &width, &height) != 0)
+    throw std::runtime_error("cannot measure \"" + scratch_ + "\": " + TTF_GetError());
   return {width, TTF_FontHeight(&face)};
 }
 
 const SDL_Surface* TextRenderer::Render(std::string_view utf8, const TFont& font) {
   if (utf8.empty())
     return nullptr;
-  ++uses_;
   const auto cached = std::find_if(rendered_.begin(), rendered_.end(), [&](const Rendered& r) {
     return r.text == utf8 && r.font == font;
   });
   if (cached != rendered_.end()) {
-    cached->lastUse = uses_;
+    Touch(cached->use);
     return cached->surface.get();
   }
-  const std::string text(utf8);
   const SDL_Color colour{font.Color.r, font.Color.g, font.Color.b, SDL_ALPHA_OPAQUE};
-  SurfaceHandle surface(TTF_RenderUTF8_Blended(&Open(font), text.c_str(), colour));
+  TTF_Font& face = Open(font);
+  scratch_.assign(utf8);
+  SurfaceHandle surface(TTF_RenderUTF8_Blended(&face, scratch_.c_str(), colour));
   if (!surface)
-    throw std::runtime_error("cannot draw \"" + text + "\": " + TTF_GetError());
+    throw std::runtime_error("cannot draw \"" + scratch_ + "\": " + TTF_GetError());
   SDL_SetSurfaceBlendMode(surface.get(), SDL_BLENDMODE_BLEND);
   ++rasterised_;
-  if (rendered_.size() >= kCachedTexts) {
-    const auto oldest = std::min_element(
-        rendered_.begin(), rendered_.end(),
-        [](const Rendered& a, const Rendered& b) { return a.lastUse < b.lastUse; });
-    rendered_.erase(oldest);
-  }
-  rendered_.push_back(Rendered{text, font, std::move(surface), uses_});
+  const std::size_t cost = SurfaceBytes(*surface);
+  MakeRoom(rendered_, textBytes_, budget_.texts, cost);
+  Rendered entry{std::string(utf8), font, std::move(surface), {}};
+  entry.use.bytes = cost;
+  Touch(entry.use);
+  textBytes_ += cost;
+  rendered_.push_back(std::move(entry));
   return rendered_.back().surface.get();
 }
 

@@ -3,13 +3,13 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "rules/components.h"
@@ -24,46 +24,86 @@ class FontError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// How much the caches may hold, in bytes. Each holds several frames' worth: the
+// largest frame (the about screen) draws about 0.6 MB of text at two sizes.
+struct TextBudget {
+  std::size_t texts = std::size_t{1} << 20;
+  std::size_t fonts = std::size_t{1} << 20;
+};
+
 // Measures and rasterises the form's texts. A font's size in points becomes its
 // character height in pixels, which is the size SDL_ttf opens it at.
 class TextRenderer {
  public:
   TextRenderer();  // initialises SDL_ttf itself (RAII); usable without any video/window
-  explicit TextRenderer(FontSystem fonts);  // asks `fonts` instead of the system's own
+  explicit TextRenderer(FontSystem fonts, TextBudget budget = {});  // asks `fonts` instead
 
   // A label's self-sized extent: the caption's width and one line's height.
   Extent Measure(std::string_view utf8, const TFont& font);
   // The text in font.Color on a transparent background (32-bit ARGB, blended); cached, and
-  // rasterised again only when text, font or colour differ. Valid until the next call that
-  // evicts it; empty text gives nullptr.
+  // rasterised again only when text, font or colour differ. Valid until the frame after
+  // the one it was drawn in ends; empty text gives nullptr.
   const SDL_Surface* Render(std::string_view utf8, const TFont& font);
   // The font file and family chosen for a family the form names.
   const ResolvedFont& Resolve(std::string_view family);
 
+  // A new frame begins: what the previous frames used may now be evicted, the
+  // least recently used first, once a cache is over its budget. What this frame
+  // uses stays, even over the budget.
+  void StartFrame() { ++frame_; }
+
   // How many texts were rasterised so far; a text served from the cache adds nothing.
   std::uint64_t Rasterised() const { return rasterised_; }
+  // What the caches hold now, in bytes (the fonts' as estimated), and how many sizes are open.
+  std::size_t TextBytes() const { return textBytes_; }
+  std::size_t FontBytes() const { return fontBytes_; }
+  std::size_t OpenSizes() const { return open_.size(); }
 
  private:
+  struct Use {
+    std::uint64_t last = 0;   // for least-recently-used order
+    std::uint64_t frame = 0;  // the frame that used it last
+    std::size_t bytes = 0;
+  };
   struct Rendered {
     std::string text;
     TFont font;
     SurfaceHandle surface;
-    std::uint64_t lastUse = 0;
+    Use use;
+  };
+  struct OpenSize {
+    std::string file;
+    int pixels = 0;
+    FontHandle font;
+    Use use;
   };
 
   TTF_Font& Open(const TFont& font);
   const FaceBytes& Bytes(const ResolvedFont& face);
+  void Touch(Use& use) {
+    use.last = ++uses_;
+    use.frame = frame_;
+  }
+  // Evicts until `incoming` more bytes fit in `budget`, or only this frame's are left.
+  template <typename Entry>
+  void MakeRoom(std::vector<Entry>& entries, std::size_t& held, std::size_t budget,
+                std::size_t incoming);
 
   // Declared first so that the library outlives every font and surface below.
   TtfInit ttf_;
   FontSystem fonts_;
+  TextBudget budget_;
   std::map<std::string, ResolvedFont, std::less<>> resolved_;
   // Each font file is read once; every size is opened from its bytes, so no file
-  // is opened once a size has been used.
-  std::map<std::string, FaceBytes, std::less<>> bytes_;     // by file
-  std::map<std::pair<std::string, int>, FontHandle> open_;  // by file and pixel size
-  std::vector<Rendered> rendered_;                          // the least recently used goes
+  // is opened once a family has been used, however often sizes come and go.
+  std::map<std::string, FaceBytes, std::less<>> bytes_;  // by file
+  std::vector<OpenSize> open_;
+  std::vector<Rendered> rendered_;
+  std::size_t fontBytes_ = 0;
+  std::size_t textBytes_ = 0;
+  std::string scratch_;  // a NUL-terminated copy for SDL_ttf, reused
   std::uint64_t uses_ = 0;
+  std::uint64_t frame_ = 1;
   std::uint64_t rasterised_ = 0;
 };
 

@@ -55,7 +55,7 @@ void TApplication::CreateForm(TForm1*& variable) {
   form_ = std::make_unique<TForm1>([&text = *text_](std::string_view caption, const TFont& font) {
     return text.Measure(caption, font);
   });
-  createdAt_ = SDL_GetTicks64();
+  createdAt_ = SDL_GetPerformanceCounter();
   variable = form_.get();
   variable_ = &variable;
   router_.emplace(*form_);
@@ -64,7 +64,6 @@ void TApplication::CreateForm(TForm1*& variable) {
                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS));
   if (!window_)
     throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
-  Repaint();
 }
 
 void TApplication::Run() {
@@ -82,7 +81,8 @@ void TApplication::Run() {
     }
     form_->AdvanceTo(Now());
     router_->CheckHover();
-    if (form_->NeedsRepaint())
+    // The first paint waits for the window to show: a hidden window keeps nothing.
+    if (shown_ && form_->NeedsRepaint())
       Repaint();
   }
 }
@@ -103,7 +103,12 @@ TApplication::Quit TApplication::Handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT_MAXIMIZED:
       FollowWindowSize();
       break;
+    case SDL_WINDOWEVENT_SHOWN:
+      shown_ = true;
+      break;
     case SDL_WINDOWEVENT_EXPOSED:
+      // SDL tells no rectangle: the whole window was exposed.
+      shown_ = true;
       form_->Invalidate();
       break;
     default:
@@ -133,34 +138,46 @@ void TApplication::FollowWindowSize() {
   form_->SetHeight(height);
 }
 
+// Only the damage is painted and pushed.
 void TApplication::Repaint() {
   // Asked again each time: a resize replaces the surface.
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (surface == nullptr)
     throw std::runtime_error(std::string("cannot draw the window: ") + SDL_GetError());
-  Paint(*form_, surface, *text_);
+  const Region& damage = form_->Damage();
+  Paint(*form_, surface, *text_, damage.Rects());
+  Present(*window_, damage);
   form_->Painted();
-  SDL_UpdateWindowSurface(window_.get());
 }
 
+// The form's time, in whole milliseconds, from SDL's high-resolution counter.
 Millis TApplication::Now() const {
-  return static_cast<Millis>(SDL_GetTicks64() - createdAt_);
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  const Uint64 elapsed = SDL_GetPerformanceCounter() - createdAt_;
+  return static_cast<Millis>(elapsed / frequency * 1000 + elapsed % frequency * 1000 / frequency);
 }
 
 // Event stamps are the low 32 bits of SDL's tick count at the time SDL queued them.
 Millis TApplication::TimeOf(const SDL_Event& event) const {
-  const Uint64 now = SDL_GetTicks64();
-  const Uint32 age = static_cast<Uint32>(now) - event.common.timestamp;
-  return static_cast<Millis>(now - age) - static_cast<Millis>(createdAt_);
+  const Uint32 age = static_cast<Uint32>(SDL_GetTicks64()) - event.common.timestamp;
+  return Now() - static_cast<Millis>(age);
 }
 
-// Until the next due timer (the form's time is in whole milliseconds, as SDL's ticks
-// are); forever when none is due.
+// Until the next due timer, rounded up to SDL's whole milliseconds so that the wait
+// never ends before the timer is due; forever when none is due.
 int TApplication::WaitMillis() const {
   const std::optional<Millis> due = form_->NextDue();
   if (!due)
     return -1;
-  return static_cast<int>(std::clamp<Millis>(*due - Now(), 0, INT_MAX));
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  const auto dueMs = static_cast<Uint64>(std::max<Millis>(*due, 0));
+  const Uint64 dueAt = dueMs / 1000 * frequency + (dueMs % 1000 * frequency + 999) / 1000;
+  const Uint64 elapsed = SDL_GetPerformanceCounter() - createdAt_;
+  if (dueAt <= elapsed)
+    return 0;
+  const Uint64 left = dueAt - elapsed;
+  const Uint64 ms = left / frequency * 1000 + (left % frequency * 1000 + frequency - 1) / frequency;
+  return static_cast<int>(std::min<Uint64>(ms, INT_MAX));
 }
 
 }  // namespace quorvel

@@ -28,7 +28,8 @@ class TApplication {
 
   // Opens the display.
   void Initialize();
-  // Builds the form, points `variable` at it and prepares its window, hidden and painted.
+  // Builds the form, points `variable` at it and prepares its window, hidden; it is
+  // painted once it shows.
   void CreateForm(TForm1*& variable);
   // Shows the window and handles events until the form closes or the system ends the program.
   void Run();
@@ -52,7 +53,8 @@ class TApplication {
   TForm1** variable_ = nullptr;
   std::optional<PointerRouter> router_;
   WindowHandle window_;
-  Uint64 createdAt_ = 0;  // SDL ticks at the form's time zero
+  Uint64 createdAt_ = 0;  // SDL's performance counter at the form's time zero
+  bool shown_ = false;
 };
 
 }  // namespace quorvel
