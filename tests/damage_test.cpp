@@ -64,52 +64,71 @@ TEST_P(Damage, AChangeDamagesExactlyWhatItAltersOnScreen) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, Damage,
     ::testing::Values(
-        DamageCase{"ClockStep", {}, [](TForm1& f) { f.Label1.SetCaption("0:01"); },
-                   {{12, 7, 22, 13}}},
+        DamageCase{
+            "ClockStep", {}, [](TForm1& f) { f.Label1.SetCaption("0:01"); }, {{12, 7, 22, 13}}},
         DamageCase{"ClockStepToAWiderText",
                    [](TForm1& f) { f.Label1.SetCaption("9:59"); },
                    [](TForm1& f) { f.Label1.SetCaption("10:00"); },
                    {{12, 7, 27, 13}}},
         // Only the rows the bands' edges sweep: 4..120 and 157..273.
-        DamageCase{"FieldMove", [](TForm1& f) { Play(f, 4); }, [](TForm1& f) { Play(f, 120); },
+        DamageCase{"FieldMove",
+                   [](TForm1& f) { Play(f, 4); },
+                   [](TForm1& f) { Play(f, 120); },
                    {{0, 4, 688, 116}, {0, 157, 688, 116}}},
         // The bottom band moves up before it stretches: for that moment it uncovers
         // the window's last rows, which are damaged too.
-        DamageCase{"FieldMoveUp", [](TForm1& f) { Play(f, 120); }, [](TForm1& f) { Play(f, 117); },
+        DamageCase{"FieldMoveUp",
+                   [](TForm1& f) { Play(f, 120); },
+                   [](TForm1& f) { Play(f, 117); },
                    {{0, 117, 688, 3}, {0, 270, 688, 3}, {0, 443, 688, 3}}},
         // From the stored layout, whose gaps beside the field close as well.
-        DamageCase{"FirstFieldMove", {}, [](TForm1& f) { Play(f, 4); },
+        DamageCase{"FirstFieldMove",
+                   {},
+                   [](TForm1& f) { Play(f, 4); },
                    {{0, 4, 688, 140}, {0, 157, 688, 289}}},
         // The banner (72 pt, 96 px high) on the field parked at 140.
         DamageCase{"Loss", [](TForm1& f) { Play(f, 140); }, Lost, {{104, 164, 384, 120}}},
-        DamageCase{"GrowthStep", Lost, [](TForm1& f) { f.Label1.SetFontSize(12); },
-                   {{12, 7, 32, 20}}},
-        DamageCase{"BannerHover", Lost, [](TForm1& f) { f.Label2MouseEnter(f.Label2); },
+        DamageCase{
+            "GrowthStep", Lost, [](TForm1& f) { f.Label1.SetFontSize(12); }, {{12, 7, 32, 20}}},
+        DamageCase{"BannerHover",
+                   Lost,
+                   [](TForm1& f) { f.Label2MouseEnter(f.Label2); },
                    {{104, 164, 528, 120}}},
         DamageCase{"AboutShown", {}, About, {{0, 0, 688, 446}}},
-        DamageCase{"AboutHidden", About, [](TForm1& f) { f.Label12Click(f.Label12); },
-                   {{0, 0, 688, 446}}},
-        DamageCase{"CloseMarkHover", {}, [](TForm1& f) { f.Label3MouseEnter(f.Label3); },
+        DamageCase{
+            "AboutHidden", About, [](TForm1& f) { f.Label12Click(f.Label12); }, {{0, 0, 688, 446}}},
+        DamageCase{"CloseMarkHover",
+                   {},
+                   [](TForm1& f) { f.Label3MouseEnter(f.Label3); },
                    {{672, 8, 8, 20}}},
-        DamageCase{"AboutCloseMarkHover", About,
-                   [](TForm1& f) { f.Label12MouseEnter(f.Label12); }, {{624, 8, 32, 80}}},
+        DamageCase{"AboutCloseMarkHover",
+                   About,
+                   [](TForm1& f) { f.Label12MouseEnter(f.Label12); },
+                   {{624, 8, 32, 80}}},
         // The top band 10 rows tall shows only 3 rows of the clock.
-        DamageCase{"ClockCutOffByItsBand", [](TForm1& f) { Play(f, 10); },
-                   [](TForm1& f) { f.Label1.SetCaption("0:01"); }, {{12, 7, 22, 3}}},
-        DamageCase{"ClockOutsideItsBand", [](TForm1& f) { Play(f, 4); },
-                   [](TForm1& f) { f.Label1.SetCaption("0:01"); }, {}},
+        DamageCase{"ClockCutOffByItsBand",
+                   [](TForm1& f) { Play(f, 10); },
+                   [](TForm1& f) { f.Label1.SetCaption("0:01"); },
+                   {{12, 7, 22, 3}}},
+        DamageCase{"ClockOutsideItsBand",
+                   [](TForm1& f) { Play(f, 4); },
+                   [](TForm1& f) { f.Label1.SetCaption("0:01"); },
+                   {}},
         DamageCase{"HiddenBanner", {}, [](TForm1& f) { f.Label2.SetCaption("Ещё Раз ?!?"); }, {}},
-        DamageCase{"ClockUnderTheAboutScreen", About,
-                   [](TForm1& f) { f.Label1.SetCaption("0:01"); }, {}},
+        DamageCase{
+            "ClockUnderTheAboutScreen", About, [](TForm1& f) { f.Label1.SetCaption("0:01"); }, {}},
         DamageCase{"FieldUnderTheAboutScreen", About, [](TForm1& f) { Play(f, 60); }, {}},
         DamageCase{"GrowthUnderTheAboutScreen",
                    [](TForm1& f) {
                      Lost(f);
                      About(f);
                    },
-                   [](TForm1& f) { f.Label1.SetFontSize(72); }, {}},
-        DamageCase{"LabelOnTheHiddenAboutScreen", {},
-                   [](TForm1& f) { f.Label12.SetFontColor(clBlack); }, {}},
+                   [](TForm1& f) { f.Label1.SetFontSize(72); },
+                   {}},
+        DamageCase{"LabelOnTheHiddenAboutScreen",
+                   {},
+                   [](TForm1& f) { f.Label12.SetFontColor(clBlack); },
+                   {}},
         DamageCase{"UnchangedValue", {}, [](TForm1& f) { f.Label1.SetCaption("0:00"); }, {}}),
     [](const auto& p) { return p.param.what; });
 

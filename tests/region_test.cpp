@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         AddCase{"Overlapping", {{0, 0, 10, 10}, {5, 5, 10, 10}}, {{0, 0, 15, 15}}},
         AddCase{"SharingAnEdge", {{0, 0, 10, 10}, {0, 10, 10, 5}}, {{0, 0, 10, 15}}},
         // Only touching at a corner: their bounding rectangle would paint more.
-        AddCase{"TouchingAtACorner", {{0, 0, 10, 10}, {10, 10, 5, 5}},
+        AddCase{"TouchingAtACorner",
+                {{0, 0, 10, 10}, {10, 10, 5, 5}},
                 {{0, 0, 10, 10}, {10, 10, 5, 5}}},
         // The third joins the first two into one.
         AddCase{"Bridging", {{0, 0, 10, 10}, {20, 0, 10, 10}, {5, 0, 20, 10}}, {{0, 0, 30, 10}}}),
@@ -85,11 +86,11 @@ TEST(RectArithmetic, SubtractLeavesTheBandsAndSidesOutsideTheOther) {
 
 TEST(RectArithmetic, TrimmedCutsOnlyWhatLeavesOneRectangle) {
   const TRect r{10, 10, 20, 20};
-  EXPECT_EQ(Trimmed(r, {0, 0, 100, 15}), (TRect{10, 15, 20, 15}));  // across the top
+  EXPECT_EQ(Trimmed(r, {0, 0, 100, 15}), (TRect{10, 15, 20, 15}));    // across the top
   EXPECT_EQ(Trimmed(r, {0, 25, 100, 100}), (TRect{10, 10, 20, 15}));  // across the bottom
-  EXPECT_EQ(Trimmed(r, {0, 0, 12, 100}), (TRect{12, 10, 18, 20}));  // down the left
-  EXPECT_EQ(Trimmed(r, {0, 0, 100, 100}), TRect{});                 // all of it
-  EXPECT_EQ(Trimmed(r, {15, 15, 5, 5}), r);                         // a hole: kept whole
+  EXPECT_EQ(Trimmed(r, {0, 0, 12, 100}), (TRect{12, 10, 18, 20}));    // down the left
+  EXPECT_EQ(Trimmed(r, {0, 0, 100, 100}), TRect{});                   // all of it
+  EXPECT_EQ(Trimmed(r, {15, 15, 5, 5}), r);                           // a hole: kept whole
 }
 
 TEST(RectArithmetic, EdgesFarOutDoNotOverflow) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -65,12 +66,39 @@ class Canvas {
       : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888)) {}
 
   void PaintFrom(const TForm& form, TextRenderer& text) { Paint(form, surface_.get(), text); }
+  void PaintDamage(const TForm& form, TextRenderer& text) {
+    Paint(form, surface_.get(), text, form.Damage().Rects());
+  }
+
+  // How many pixels differ from `other`'s, and the first of them.
+  struct Difference {
+    int pixels = 0;
+    int x = -1;
+    int y = -1;
+  };
+  Difference Compare(const Canvas& other) const {
+    Difference found;
+    for (int y = 0; y < surface_->h; ++y) {
+      for (int x = 0; x < surface_->w; ++x) {
+        if (Raw(x, y) == other.Raw(x, y))
+          continue;
+        if (found.pixels++ == 0) {
+          found.x = x;
+          found.y = y;
+        }
+      }
+    }
+    return found;
+  }
 
   Colour At(int x, int y) const {
-    const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
     Colour c;
-    SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], surface_->format, &c.r, &c.g, &c.b);
+    SDL_GetRGB(Raw(x, y), surface_->format, &c.r, &c.g, &c.b);
     return c;
+  }
+  Uint32 Raw(int x, int y) const {
+    const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+    return reinterpret_cast<const Uint32*>(row)[x];
   }
 
   // The pixels of `rect` outside every rectangle of `except` that are not `colour`.
@@ -264,6 +292,131 @@ TEST_F(PaintedForm, PaintingAgainRasterisesNothingNew) {
   EXPECT_EQ(text.Rasterised(), afterFirst + 1);
 }
 
+// Each kind of change, painted only where it damaged the previous frame, must
+// give the frame a full repaint of the new state gives, pixel for pixel.
+struct FrameCase {
+  std::string what;
+  std::function<void(TForm1&)> before;  // then the previous frame is painted whole
+  std::function<void(TForm1&)> change;
+  bool damages = true;  // false where nothing that shows changes
+};
+
+std::ostream& operator<<(std::ostream& os, const FrameCase& c) {
+  return os << c.what;
+}
+
+void Lost(TForm1& f) {
+  f.Panel1MouseMove(f.Panel1, {}, 0, 0);
+}
+void About(TForm1& f) {
+  f.Panel4.SetVisible(true);
+}
+void Ticks(TForm1& f, Millis until) {
+  f.AdvanceTo(until);
+}
+
+class DamagePainted : public ::testing::TestWithParam<FrameCase> {
+ protected:
+  TextRenderer text;
+  TForm1 form{
+      [this](std::string_view caption, const TFont& font) { return text.Measure(caption, font); }};
+  Canvas frame;
+  Canvas whole;
+};
+
+TEST_P(DamagePainted, EqualsAFullRepaintOfTheNewState) {
+  if (GetParam().before)
+    GetParam().before(form);
+  frame.PaintFrom(form, text);
+  form.Painted();
+  GetParam().change(form);
+  EXPECT_EQ(form.NeedsRepaint(), GetParam().damages);
+  frame.PaintDamage(form, text);
+  whole.PaintFrom(form, text);
+  const Canvas::Difference d = frame.Compare(whole);
+  EXPECT_EQ(d.pixels, 0) << "first at " << d.x << ", " << d.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, DamagePainted,
+    ::testing::Values(
+        FrameCase{"ClockStep", {}, [](TForm1& f) { Ticks(f, 100); }},
+        FrameCase{"ClockStepToAWiderText", [](TForm1& f) { f.Label1.SetCaption("9:59"); },
+                  [](TForm1& f) { f.Label1.SetCaption("10:00"); }},
+        FrameCase{"FirstFieldMove", [](TForm1& f) { Ticks(f, 399); },
+                  [](TForm1& f) { Ticks(f, 400); }},
+        FrameCase{"FieldMoveDown", [](TForm1& f) { Ticks(f, 599); },
+                  [](TForm1& f) { Ticks(f, 600); }},  // 4 to 120, with a clock step
+        FrameCase{"FieldMoveUp", [](TForm1& f) { Ticks(f, 799); },
+                  [](TForm1& f) { Ticks(f, 800); }},  // 120 to 28
+        FrameCase{"FieldMoveOverTheClock", [](TForm1& f) { f.TrackBar1.SetPosition(9); },
+                  [](TForm1& f) { f.TrackBar1.SetPosition(15); }},
+        FrameCase{"Loss", [](TForm1& f) { Ticks(f, 650); }, Lost},
+        FrameCase{"GrowthStep",
+                  [](TForm1& f) {
+                    Lost(f);
+                    f.Label1.SetFontSize(40);
+                  },
+                  [](TForm1& f) { f.Label1.SetFontSize(44); }},
+        FrameCase{"LastGrowthStep",
+                  [](TForm1& f) {
+                    Lost(f);
+                    f.Label1.SetFontSize(68);
+                  },
+                  [](TForm1& f) { f.Label1.SetFontSize(72); }},
+        FrameCase{"BannerHover", Lost, [](TForm1& f) { f.Label2MouseEnter(f.Label2); }},
+        FrameCase{"BannerLeave",
+                  [](TForm1& f) {
+                    Lost(f);
+                    f.Label2MouseEnter(f.Label2);
+                  },
+                  [](TForm1& f) { f.Label2MouseLeave(f.Label2); }},
+        FrameCase{"Restart",
+                  [](TForm1& f) {
+                    Ticks(f, 1250);
+                    Lost(f);
+                    f.Label1.SetFontSize(72);
+                  },
+                  [](TForm1& f) { f.Panel2Click(f.Panel2); }},
+        FrameCase{"AboutShown", [](TForm1& f) { Ticks(f, 650); }, About},
+        FrameCase{"AboutHidden", About, [](TForm1& f) { f.Label12Click(f.Label12); }},
+        FrameCase{"CloseMarkHover", {}, [](TForm1& f) { f.Label3MouseEnter(f.Label3); }},
+        FrameCase{"CloseMarkLeave", [](TForm1& f) { f.Label3MouseEnter(f.Label3); },
+                  [](TForm1& f) { f.Label3MouseLeave(f.Label3); }},
+        FrameCase{"AboutCloseMarkHover", About, [](TForm1& f) { f.Label12MouseEnter(f.Label12); }},
+        FrameCase{"PlayUnderTheAboutScreen", About, [](TForm1& f) { Ticks(f, 1000); }, false},
+        FrameCase{"GrowthUnderTheAboutScreen",
+                  [](TForm1& f) {
+                    Lost(f);
+                    About(f);
+                  },
+                  [](TForm1& f) { Ticks(f, 3400); }, false}),
+    [](const auto& p) { return p.param.what; });
+
+// A whole game, frame after frame, each painted only where it was damaged.
+TEST_F(PaintedForm, AGamePaintedByDamageStaysEqualToFullRepaints) {
+  canvas.PaintFrom(form, text);
+  form.Painted();
+  Canvas whole;
+  const auto expectSame = [&](Millis at) {
+    canvas.PaintDamage(form, text);
+    form.Painted();
+    whole.PaintFrom(form, text);
+    const Canvas::Difference d = canvas.Compare(whole);
+    EXPECT_EQ(d.pixels, 0) << "at " << at << " ms, first at " << d.x << ", " << d.y;
+  };
+  for (Millis t = 100; t <= 2000; t += 100) {
+    form.AdvanceTo(t);
+    expectSame(t);
+  }
+  form.Panel3MouseMove(form.Panel3, {}, 0, 0);
+  expectSame(2000);
+  for (Millis t = 2200; t <= 5600; t += 200) {
+    form.AdvanceTo(t);
+    expectSame(t);
+  }
+}
+
 // On a form larger than it, a panel with a circle, over the circle one opaque and
 // one transparent label, and a label that reaches beyond the panel.
 constexpr FontDescription kDotFont{"Times New Roman", 32, Charset::Default, clRed};
@@ -340,6 +493,50 @@ TEST_F(PaintedSample, LabelsAreCutOffAtTheirPanel) {
   EXPECT_GT(canvas.InkIn({75, 75, 25, 25}, clSilver, clRed).inked, 4);
   EXPECT_EQ(canvas.Unlike({100, 75, 60, 85}, clAqua), 0);
   EXPECT_EQ(canvas.Unlike({75, 100, 25, 60}, clAqua), 0);
+}
+
+// A panel whose caption shows, resized about its fixed corner and then moved:
+// the caption is centred, so it moves with every change of size.
+constexpr std::array kCaptionParts{
+    ComponentDescription{.Name = "Panel1",
+                         .Kind = ComponentKind::Panel,
+                         .Parent = "Captioned",
+                         .Bounds = {10, 10, 120, 100},
+                         .Caption = "Жук",
+                         .Color = clSilver,
+                         .Font = kDotFont,
+                         .BevelOuter = TBevelCut::bvNone},
+};
+const FormDescription kCaptioned{.Name = "Captioned",
+                                 .ClientWidth = 160,
+                                 .ClientHeight = 160,
+                                 .Color = clAqua,
+                                 .Font = {"MS Sans Serif", 11},
+                                 .Components = kCaptionParts};
+
+TEST(PaintedCaption, AResizedOrMovedPanelRepaintsItsCaptionWhereItWasAndIs) {
+  TextRenderer text;
+  TForm form{kCaptioned, [&text](std::string_view caption, const TFont& font) {
+               return text.Measure(caption, font);
+             }};
+  auto& panel = dynamic_cast<TPanel&>(*form.FindComponent("Panel1"));
+  Canvas frame{160, 160};
+  Canvas whole{160, 160};
+  frame.PaintFrom(form, text);
+  ASSERT_GT(frame.InkIn({10, 10, 120, 100}, clSilver, clRed).inked, 20);
+  const std::array<std::function<void()>, 3> changes{
+      [&] { panel.SetWidth(70); },
+      [&] { panel.SetHeight(60); },
+      [&] { panel.SetTop(40); },
+  };
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    form.Painted();
+    changes[i]();
+    frame.PaintDamage(form, text);
+    whole.PaintFrom(form, text);
+    const Canvas::Difference d = frame.Compare(whole);
+    EXPECT_EQ(d.pixels, 0) << "change " << i << ", first at " << d.x << ", " << d.y;
+  }
 }
 
 }  // namespace
