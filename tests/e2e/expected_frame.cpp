@@ -1,0 +1,60 @@
+#include "tests/e2e/expected_frame.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+
+#include "window/painter.h"
+#include "window/sdl_handles.h"
+
+namespace quorvel::e2e {
+
+Pixels FullRepaint(const TForm& form, TextRenderer& text) {
+  // The window surface's own format on a 24-bit X server.
+  const SurfaceHandle surface(
+      SDL_CreateRGBSurfaceWithFormat(0, form.Width(), form.Height(), 32, SDL_PIXELFORMAT_XRGB8888));
+  if (!surface)
+    throw std::runtime_error(std::string("cannot make a surface: ") + SDL_GetError());
+  Paint(form, surface.get(), text);
+  Pixels pixels(surface->w, surface->h, Colour{});
+  for (int y = 0; y < surface->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                      y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      Colour c;
+      SDL_GetRGB(row[x], surface->format, &c.r, &c.g, &c.b);
+      pixels.Set(x, y, c);
+    }
+  }
+  return pixels;
+}
+
+std::uint64_t Digest(const Pixels& pixels) {
+  std::uint64_t hash = 14695981039346656037u;  // FNV-1a
+  const auto mix = [&hash](std::uint8_t byte) {
+    hash ^= byte;
+    hash *= 1099511628211u;
+  };
+  for (int y = 0; y < pixels.Height(); ++y) {
+    for (int x = 0; x < pixels.Width(); ++x) {
+      const Colour c = pixels.At(x, y);
+      mix(c.r);
+      mix(c.g);
+      mix(c.b);
+    }
+  }
+  return hash;
+}
+
+int Differing(const Pixels& a, const Pixels& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height())
+    return a.Width() * a.Height() + b.Width() * b.Height();
+  int count = 0;
+  for (int y = 0; y < a.Height(); ++y) {
+    for (int x = 0; x < a.Width(); ++x)
+      count += a.At(x, y) == b.At(x, y) ? 0 : 1;
+  }
+  return count;
+}
+
+}  // namespace quorvel::e2e

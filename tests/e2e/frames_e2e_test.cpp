@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "rules/form1.h"
+#include "tests/e2e/bands.h"
+#include "tests/e2e/expected_frame.h"
+#include "tests/e2e/running_game.h"
+
+namespace quorvel::e2e {
+namespace {
+
+// Client coordinates, as the other real-window tests use them.
+constexpr Point kHazard{2, 200};
+constexpr Point kOnBanner{300, 220};
+constexpr Point kOnField{40, 200};
+constexpr Point kOnClock{20, 12};
+constexpr Point kOnAboutCloseMark{640, 40};
+constexpr Point kOnCloseMark{677, 17};
+constexpr Point kOnTopBand{300, 60};
+
+// Undisturbed play, one state per clock step, for longer than a slow start takes.
+constexpr Millis kPlayStates = 20000;
+// The clock grows in 16 steps of 200 ms; the 17th switches the growth off.
+constexpr int kGrowthSteps = 16;
+// The loss comes with the last play frame seen or within this much after it.
+constexpr Millis kLossWithin = 1000;
+
+// The whole client area, after each kind of change, must equal a full repaint of
+// the same state by the game's own painter, drawn here from a model of the form
+// driven through the same events: painting only the damage leaves nothing stale,
+// and a frame is never seen half pushed.
+class WholeFrames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    shown_ = game_.AwaitClient(Shown, kStartDeadline);
+    ASSERT_TRUE(shown_.met) << "the window never showed; " << game_.GameState();
+  }
+
+  void TearDown() override {
+    if (!HasFailure())
+      return;
+    const std::string path =
+        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ppm";
+    if (SavePpm(game_.LastSeen(), path))
+      std::cerr << "last frame seen: " << path << '\n';
+  }
+
+  std::unique_ptr<TForm1> Model() {
+    return std::make_unique<TForm1>([this](std::string_view caption, const TFont& font) {
+      return text_.Measure(caption, font);
+    });
+  }
+
+  // Waits until the window shows `next`; until then it may only show `previous`.
+  void ExpectTransition(const std::string& what, const Pixels& previous, const Pixels& next) {
+    int neither = 0;
+    const Awaited awaited = game_.AwaitClient([&](const Pixels& shot) {
+      if (Differing(shot, next) == 0)
+        return true;
+      neither += Differing(shot, previous) == 0 ? 0 : 1;
+      return false;
+    });
+    EXPECT_TRUE(awaited.met) << what << ": " << Differing(awaited.shot, next)
+                             << " pixels differ from a full repaint; " << game_.GameState();
+    EXPECT_EQ(neither, 0) << what << ": frames that were neither the state before nor after";
+  }
+
+  // Applies `change` to the model, makes the game take the same step, and expects
+  // the window to follow; gives the new frame.
+  Pixels Step(const std::string& what, TForm1& model, const Pixels& previous,
+              const std::function<void()>& act, const std::function<void(TForm1&)>& change) {
+    change(model);
+    const Pixels next = FullRepaint(model, text_);
+    EXPECT_NE(Differing(previous, next), 0) << what << " changes nothing on screen";
+    act();
+    ExpectTransition(what, previous, next);
+    return next;
+  }
+
+  RunningGame game_;
+  Awaited shown_;
+  TextRenderer text_;
+};
+
+TEST_F(WholeFrames, PlayLossGrowthAndEveryHoverAreFullRepaints) {
+  // Clock steps and field moves: every frame grabbed is one of undisturbed play.
+  std::unordered_map<std::uint64_t, Millis> play;
+  {
+    const auto model = Model();
+    for (Millis t = 0; t <= kPlayStates; t += 100) {
+      model->AdvanceTo(t);
+      play.emplace(Digest(FullRepaint(*model, text_)), t);
+    }
+  }
+  ASSERT_TRUE(play.contains(Digest(shown_.shot))) << "the first frame is no state of play";
+  Millis last = play.at(Digest(shown_.shot));
+  int states = 0;
+  int strangers = 0;
+  const Awaited played = game_.AwaitClient([&](const Pixels& shot) {
+    const auto found = play.find(Digest(shot));
+    if (found == play.end()) {
+      ++strangers;
+      return false;
+    }
+    states += found->second != last ? 1 : 0;
+    last = found->second;
+    return states >= 6;
+  });
+  ASSERT_TRUE(played.met) << "play did not go on; " << game_.GameState();
+  EXPECT_EQ(strangers, 0) << "frames of play that no full repaint gives";
+
+  // The loss and the growth: every frame is one of play or of a loss after `last`.
+  game_.MoveTo(kHazard);
+  struct Lost {
+    Millis at;
+    int step;
+  };
+  std::unordered_map<std::uint64_t, Lost> lost;
+  for (Millis at = last; at <= last + kLossWithin; at += 100) {
+    const auto model = Model();
+    model->AdvanceTo(at);
+    model->Panel1MouseMove(model->Panel1, {}, 0, 0);
+    for (int step = 0; step <= kGrowthSteps; ++step) {
+      model->AdvanceTo(at + 200 * step);
+      lost.emplace(Digest(FullRepaint(*model, text_)), Lost{at, step});
+    }
+  }
+  std::optional<Lost> grown;
+  int steps = 0;
+  strangers = 0;
+  const Awaited growth = game_.AwaitClient(
+      [&](const Pixels& shot) {
+        const std::uint64_t digest = Digest(shot);
+        const auto found = lost.find(digest);
+        if (found == lost.end()) {
+          strangers += play.contains(digest) ? 0 : 1;
+          return false;
+        }
+        ++steps;
+        if (found->second.step == kGrowthSteps)
+          grown = found->second;
+        return grown.has_value();
+      },
+      kDeadline + milliseconds(200 * kGrowthSteps));
+  ASSERT_TRUE(growth.met && grown) << "the clock did not grow to its end; " << game_.GameState();
+  EXPECT_EQ(strangers, 0) << "frames of the loss that no full repaint gives";
+  EXPECT_GE(steps, 2) << "no growth step seen";
+
+  // From here on one model follows the game step by step.
+  const auto model = Model();
+  model->AdvanceTo(grown->at);
+  model->Panel1MouseMove(model->Panel1, {}, 0, 0);
+  model->AdvanceTo(grown->at + 200 * (kGrowthSteps + 1));
+  Pixels frame = FullRepaint(*model, text_);
+  ASSERT_EQ(Differing(growth.shot, frame), 0);
+
+  frame = Step(
+      "banner hover", *model, frame, [&] { game_.MoveTo(kOnBanner); },
+      [](TForm1& m) { m.Label2MouseEnter(m.Label2); });
+  frame = Step(
+      "banner left", *model, frame, [&] { game_.MoveTo(kOnField); },
+      [](TForm1& m) { m.Label2MouseLeave(m.Label2); });
+  frame = Step(
+      "about screen shown", *model, frame, [&] { game_.ClickAt(kOnClock); },
+      [](TForm1& m) { m.Label1Click(m.Label1); });
+  frame = Step(
+      "about close mark hover", *model, frame, [&] { game_.MoveTo(kOnAboutCloseMark); },
+      [](TForm1& m) { m.Label12MouseEnter(m.Label12); });
+  frame = Step(
+      "about screen hidden", *model, frame, [&] { game_.ClickAt(kOnAboutCloseMark); },
+      [](TForm1& m) {
+        m.Label12Click(m.Label12);
+        m.Label12MouseLeave(m.Label12);
+      });
+  frame = Step(
+      "close mark hover", *model, frame, [&] { game_.MoveTo(kOnCloseMark); },
+      [](TForm1& m) { m.Label3MouseEnter(m.Label3); });
+  // Onto the bare top band: a hazard while lost changes nothing else.
+  Step(
+      "close mark left", *model, frame, [&] { game_.MoveTo(kOnTopBand); },
+      [](TForm1& m) {
+        m.Panel1MouseMove(m.Panel1, {}, 0, 0);
+        m.Label3MouseLeave(m.Label3);
+      });
+}
+
+}  // namespace
+}  // namespace quorvel::e2e
