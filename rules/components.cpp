@@ -52,9 +52,10 @@ void TControl::Changed() const {
     form.DamageIn(*this, BoundsRect());
 }
 
-// What differs on screen between the old rectangle and the new one. Whatever the
-// control draws moves with its top-left corner; a solid rectangle with nothing
-// drawn inside only changes where it uncovers or newly covers.
+// What differs on screen between the old rectangle and the new one. Whatever a
+// control draws inside moves with its top-left corner, so both rectangles are
+// damaged; a panel that keeps its corner, or draws nothing inside, damages only
+// what it uncovers and newly covers, and what its size places (caption, bevel).
 void TControl::DamageResize(const TRect& old) const {
   TForm& form = Owner();
   if (this == &form) {
@@ -65,29 +66,31 @@ void TControl::DamageResize(const TRect& old) const {
     return;
   const TRect& now = bounds_;
   const bool sameCorner = old.Left == now.Left && old.Top == now.Top;
-  if (Kind() == ComponentKind::Panel && (sameCorner || !DrawsInside())) {
-    std::array<TRect, 4> pieces{};
-    for (std::size_t i = 0, n = Subtract(old, now, pieces); i < n; ++i)
-      form.DamageIn(*this, pieces[i]);
-    for (std::size_t i = 0, n = Subtract(now, old, pieces); i < n; ++i)
-      form.DamageIn(*this, pieces[i]);
-    // Only what is placed by the size moves: the caption and the edges.
-    const auto& panel = static_cast<const TPanel&>(*this);
-    if (sameCorner && panel.CaptionShows()) {
-      const TRect caption = panel.CaptionRect();
-      form.DamageIn(*this, Offset(caption, now.Left, now.Top));
-      const int dx = (old.Width - now.Width) / 2;
-      const int dy = (old.Height - now.Height) / 2;
-      form.DamageIn(*this, Offset(caption, now.Left + dx, now.Top + dy));
-    }
-    if (sameCorner && panel.BevelOuter() == TBevelCut::bvRaised && panel.BevelWidth() > 0) {
-      form.DamageIn(*this, old);
-      form.DamageIn(*this, now);
-    }
+  const auto* panel = Kind() == ComponentKind::Panel ? static_cast<const TPanel*>(this) : nullptr;
+  const bool edgesOnly = panel != nullptr && (sameCorner || !panel->DrawsInside());
+  if (!edgesOnly) {
+    form.DamageIn(*this, old);
+    form.DamageIn(*this, now);
     return;
   }
-  form.DamageIn(*this, old);
-  form.DamageIn(*this, now);
+  std::array<TRect, 4> pieces{};
+  for (std::size_t i = 0, n = Subtract(old, now, pieces); i < n; ++i)
+    form.DamageIn(*this, pieces[i]);
+  for (std::size_t i = 0, n = Subtract(now, old, pieces); i < n; ++i)
+    form.DamageIn(*this, pieces[i]);
+  if (!sameCorner)
+    return;
+  if (panel->CaptionShows()) {
+    const TRect caption = panel->CaptionRect();
+    const TRect before{(old.Width - caption.Width) / 2, (old.Height - caption.Height) / 2,
+                       caption.Width, caption.Height};
+    form.DamageIn(*this, Offset(caption, now.Left, now.Top));
+    form.DamageIn(*this, Offset(before, old.Left, old.Top));
+  }
+  if (panel->BevelOuter() == TBevelCut::bvRaised && panel->BevelWidth() > 0) {
+    form.DamageIn(*this, old);
+    form.DamageIn(*this, now);
+  }
 }
 
 bool TControl::IsWindowed() const {

@@ -126,10 +126,6 @@ class TControl : public TComponent {
     bounds_.Width = extent.Width;
     bounds_.Height = extent.Height;
   }
-  // Whether anything this control draws inside `area` (its own coordinates) can
-  // differ once it has moved or changed size; the setters damage the whole old and
-  // new rectangles when it does, only the uncovered and newly covered parts when not.
-  virtual bool DrawsInside() const { return true; }
 
  private:
   friend class TForm;
@@ -165,9 +161,10 @@ class TPanel : public TControl {
   bool CaptionShows() const;
   // Where the caption is drawn, centred, in the panel's own coordinates.
   TRect CaptionRect() const;
-
- protected:
-  bool DrawsInside() const override;
+  // Whether anything but the fill shows on it: a bevel, a caption, a child. A panel
+  // that draws nothing inside changes on screen, when it moves or resizes, only
+  // where it uncovers or newly covers.
+  bool DrawsInside() const;
 
  private:
   Colour color_ = clBtnHighlight;
