@@ -21,8 +21,10 @@ TControl::TControl(TForm& owner, std::string name, ComponentKind kind, TControl*
 void TControl::SetVisible(bool visible) {
   if (visible_ == visible)
     return;
-  if (!visible)
+  if (!visible) {
+    DamageMove();  // where it was painted, while it still shows
     Changed();
+  }
   visible_ = visible;
   if (visible)
     Changed();
@@ -41,9 +43,20 @@ void TControl::SetWidth(int width) {
 void TControl::SetBounds(TRect bounds) {
   if (BoundsRect() == bounds)
     return;
-  const TRect old = bounds_;
+  if (!movedFrom_) {
+    movedFrom_ = bounds_;
+    Owner().Moved(*this);
+  }
   bounds_ = bounds;
-  DamageResize(old);
+}
+
+void TControl::DamageMove() {
+  if (!movedFrom_)
+    return;
+  const TRect old = *movedFrom_;
+  movedFrom_.reset();
+  if (old != bounds_)
+    DamageResize(old);
 }
 
 void TControl::Changed() const {

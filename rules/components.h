@@ -131,11 +131,16 @@ class TControl : public TComponent {
   friend class TForm;
   // Gives a self-sizing control its extent; only runs while the size is stale.
   virtual void Settle() const {}
+  // A move is damaged once the whole step that made it is done (the form asks
+  // before it is painted): several setters often move one control in turn, and
+  // only where it was painted and where it ends up changes on screen.
+  void DamageMove();
   void DamageResize(const TRect& old) const;
 
   TControl* parent_;
   mutable TRect bounds_;
   mutable bool sizeStale_ = false;
+  std::optional<TRect> movedFrom_;  // the rectangle before a move not yet damaged
   bool visible_ = true;
   std::optional<int> tabOrder_;
   // The children bottom to top, kept as they are created.

@@ -105,6 +105,21 @@ std::vector<TControl*> TForm::Children(const TControl& parent) const {
   return children;
 }
 
+void TForm::Moved(TControl& control) {
+  if (movedCount_ == moved_.size()) {
+    moved_[0]->DamageMove();
+    std::copy(moved_.begin() + 1, moved_.end(), moved_.begin());
+    --movedCount_;
+  }
+  moved_[movedCount_++] = &control;
+}
+
+void TForm::DamageMoves() {
+  for (std::size_t i = 0; i < movedCount_; ++i)
+    moved_[i]->DamageMove();
+  movedCount_ = 0;
+}
+
 void TForm::DamageAll() {
   damage_.Add({0, 0, Width(), Height()});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,9 +50,15 @@ class TForm : public TControl {
 
   // Damage: what must be painted again, in client coordinates. The whole client
   // area is damaged when the form has been built, as nothing was painted yet.
-  const Region& Damage() const { return damage_; }
-  bool NeedsRepaint() const { return !damage_.Empty(); }
-  void Painted() { damage_.Clear(); }
+  const Region& Damage() {
+    DamageMoves();
+    return damage_;
+  }
+  bool NeedsRepaint() { return !Damage().Empty(); }
+  void Painted() {
+    DamageMoves();
+    damage_.Clear();
+  }
   // The whole client area, as when the window system lost what it showed.
   void Invalidate() { DamageAll(); }
   void DamageAll();
@@ -61,6 +69,8 @@ class TForm : public TControl {
   // Whether anything `control` draws can show: it and its parents are visible and
   // its parent is not entirely covered. A hidden form being built shows nothing.
   bool MayShow(const TControl& control) const;
+  // `control` has moved or resized; its damage is recorded before the next paint.
+  void Moved(TControl& control);
 
   // Closing the main window ends the program; nothing can refuse it.
   void Close() { closed_ = true; }
@@ -81,6 +91,7 @@ class TForm : public TControl {
   // `rect` in the coordinates of `control`'s parent, reduced to what shows of it,
   // in client coordinates.
   TRect ShownPart(const TControl& control, TRect rect) const;
+  void DamageMoves();
 
   TextMeasure measure_;
   std::string caption_;
@@ -93,6 +104,10 @@ class TForm : public TControl {
   std::vector<TTimer*> timers_;
   Millis now_ = 0;
   Region damage_;
+  // Controls moved since the damage was last read; more than this many at once
+  // and the earliest is damaged at once.
+  std::array<TControl*, 8> moved_{};
+  std::size_t movedCount_ = 0;
   bool creating_ = true;
   bool closed_ = false;
 };

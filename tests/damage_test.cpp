@@ -18,7 +18,7 @@ std::ostream& operator<<(std::ostream& os, const TRect& r) {
 
 namespace {
 
-std::vector<TRect> Damaged(const TForm& form) {
+std::vector<TRect> Damaged(TForm& form) {
   const auto rects = form.Damage().Rects();
   std::vector<TRect> sorted(rects.begin(), rects.end());
   std::ranges::sort(sorted, [](const TRect& a, const TRect& b) {
@@ -75,17 +75,17 @@ INSTANTIATE_TEST_SUITE_P(
                    [](TForm1& f) { Play(f, 4); },
                    [](TForm1& f) { Play(f, 120); },
                    {{0, 4, 688, 116}, {0, 157, 688, 116}}},
-        // The bottom band moves up before it stretches: for that moment it uncovers
-        // the window's last rows, which are damaged too.
+        // The bottom band moves up and then stretches back to the window's bottom
+        // edge: only where it was painted and where it ends up counts.
         DamageCase{"FieldMoveUp",
                    [](TForm1& f) { Play(f, 120); },
                    [](TForm1& f) { Play(f, 117); },
-                   {{0, 117, 688, 3}, {0, 270, 688, 3}, {0, 443, 688, 3}}},
+                   {{0, 117, 688, 3}, {0, 270, 688, 3}}},
         // From the stored layout, whose gaps beside the field close as well.
         DamageCase{"FirstFieldMove",
                    {},
                    [](TForm1& f) { Play(f, 4); },
-                   {{0, 4, 688, 140}, {0, 157, 688, 289}}},
+                   {{0, 4, 688, 140}, {0, 157, 688, 147}, {0, 444, 688, 2}}},
         // The banner (72 pt, 96 px high) on the field parked at 140.
         DamageCase{"Loss", [](TForm1& f) { Play(f, 140); }, Lost, {{104, 164, 384, 120}}},
         DamageCase{

@@ -66,7 +66,7 @@ class Canvas {
       : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888)) {}
 
   void PaintFrom(const TForm& form, TextRenderer& text) { Paint(form, surface_.get(), text); }
-  void PaintDamage(const TForm& form, TextRenderer& text) {
+  void PaintDamage(TForm& form, TextRenderer& text) {
     Paint(form, surface_.get(), text, form.Damage().Rects());
   }
 
@@ -514,7 +514,7 @@ const FormDescription kCaptioned{.Name = "Captioned",
                                  .Font = {"MS Sans Serif", 11},
                                  .Components = kCaptionParts};
 
-TEST(PaintedCaption, AResizedOrMovedPanelRepaintsItsCaptionWhereItWasAndIs) {
+TEST(PaintedCaption, AResizedMovedOrHiddenPanelRepaintsItsCaptionWhereItWasAndIs) {
   TextRenderer text;
   TForm form{kCaptioned, [&text](std::string_view caption, const TFont& font) {
                return text.Measure(caption, font);
@@ -524,10 +524,16 @@ TEST(PaintedCaption, AResizedOrMovedPanelRepaintsItsCaptionWhereItWasAndIs) {
   Canvas whole{160, 160};
   frame.PaintFrom(form, text);
   ASSERT_GT(frame.InkIn({10, 10, 120, 100}, clSilver, clRed).inked, 20);
-  const std::array<std::function<void()>, 3> changes{
+  const std::array<std::function<void()>, 5> changes{
       [&] { panel.SetWidth(70); },
       [&] { panel.SetHeight(60); },
       [&] { panel.SetTop(40); },
+      // Moved and hidden in one step: where it was painted still goes.
+      [&] {
+        panel.SetTop(70);
+        panel.SetVisible(false);
+      },
+      [&] { panel.SetVisible(true); },
   };
   for (std::size_t i = 0; i < changes.size(); ++i) {
     form.Painted();
