@@ -95,16 +95,13 @@ const FaceBytes& TextRenderer::Bytes(const ResolvedFont& face) {
   return bytes_.emplace(face.File, std::move(*loaded)).first->second;
 }
 
+// A label is measured when it shows, and drawn right after: rasterising it now
+// shapes the text once for both instead of twice. The blended surface has the
+// caption's width and one line's height.
 Extent TextRenderer::Measure(std::string_view utf8, const TFont& font) {
-  TTF_Font& face = Open(font);
-  int width = 0;
-  int height = 0;
-  scratch_.assign(utf8);
-  // A label that cannot be measured could never be clicked: that is an error, as
-  // a text that cannot be drawn is.
-  if (!scratch_.empty() && TTF_SizeUTF8(&face, scratch_.c_str(), &width, &height) != 0)
-    throw std::runtime_error("cannot measure \"" + scratch_ + "\": " + TTF_GetError());
-  return {width, TTF_FontHeight(&face)};
+  if (const SDL_Surface* rendered = Render(utf8, font))
+    return {rendered->w, rendered->h};
+  return {0, TTF_FontHeight(&Open(font))};
 }
 
 const SDL_Surface* TextRenderer::Render(std::string_view utf8, const TFont& font) {

@@ -38,7 +38,8 @@ class TextRenderer {
   TextRenderer();  // initialises SDL_ttf itself (RAII); usable without any video/window
   explicit TextRenderer(FontSystem fonts, TextBudget budget = {});  // asks `fonts` instead
 
-  // A label's self-sized extent: the caption's width and one line's height.
+  // A label's self-sized extent: the caption's width and one line's height. The
+  // text is rasterised and cached on the way, as it is about to be drawn.
   Extent Measure(std::string_view utf8, const TFont& font);
   // The text in font.Color on a transparent background (32-bit ARGB, blended); cached, and
   // rasterised again only when text, font or colour differ. Valid until the frame after
