@@ -282,6 +282,12 @@ TEST_F(PaintedForm, GrownClockIsCutOffAtTheTopBand) {
   EXPECT_EQ(canvas.Unlike(under, clAqua), 0);
 }
 
+// The banner and the about screen are hidden: none of their sizes is opened.
+TEST_F(PaintedForm, TheFirstFrameOpensOnlyTheSizesItDraws) {
+  PaintNow();
+  EXPECT_EQ(text.OpenSizes(), 3u);  // the clock's; the close mark's; the best result's
+}
+
 TEST_F(PaintedForm, PaintingAgainRasterisesNothingNew) {
   PaintNow();
   const auto afterFirst = text.Rasterised();

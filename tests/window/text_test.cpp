@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include "window/text.h"
 
 namespace quorvel {
@@ -66,6 +68,38 @@ TEST(TextRenderer, EmptyTextHasALineButNoPixels) {
   const Extent empty = text.Measure("", kClock);
   EXPECT_EQ(empty.Width, 0);
   EXPECT_EQ(empty.Height, text.Measure("0:00", kClock).Height);
+}
+
+// Caches bounded by bytes: what the frame being painted uses stays, even over the
+// budget; at the next frame the least recently used goes first.
+TEST(TextRenderer, EvictsByBytesButNeverWhatTheFrameUses) {
+  const TFont banner{"Times New Roman", 72, Charset::Cyrillic, clRed};
+  TextRenderer text(SystemFonts(), TextBudget{.texts = 300 * 1024, .fonts = 600 * 1024});
+  text.StartFrame();
+  const SDL_Surface* first = text.Render("ПРОИГРАЛ", banner);
+  const SDL_Surface* second = text.Render("Ещё Раз ?!?", banner);
+  ASSERT_GT(text.TextBytes(), std::size_t{300 * 1024});  // over, both in use
+  EXPECT_EQ(text.Render("ПРОИГРАЛ", banner), first);
+  EXPECT_EQ(text.Rasterised(), 2u);
+
+  text.StartFrame();
+  text.Render("Ещё Раз ?!?", banner);  // used again: now the more recent
+  text.StartFrame();
+  text.Render("0:00", banner);
+  EXPECT_LE(text.TextBytes(), std::size_t{300 * 1024});
+  EXPECT_EQ(text.Render("Ещё Раз ?!?", banner), second);  // kept
+  EXPECT_EQ(text.Rasterised(), 3u);
+  text.Render("ПРОИГРАЛ", banner);  // evicted, so drawn again
+  EXPECT_EQ(text.Rasterised(), 4u);
+
+  // The clock's growth: seventeen sizes, few of them open at a time.
+  for (int points = 8; points <= 72; points += 4) {
+    text.StartFrame();
+    text.Measure("0:07", TFont{"Times New Roman", points, Charset::Cyrillic, clLime});
+  }
+  EXPECT_LE(text.FontBytes(), std::size_t{600 * 1024});
+  EXPECT_GE(text.OpenSizes(), 1u);
+  EXPECT_LT(text.OpenSizes(), 17u);
 }
 
 }  // namespace
