@@ -24,11 +24,13 @@ class FontError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// How much the caches may hold, in bytes. Each holds several frames' worth: the
-// largest frame (the about screen) draws about 0.6 MB of text at two sizes.
+// How much the caches may hold, in bytes. The largest frame, the about screen,
+// draws about 0.55 MB of text at two sizes; the texts' budget holds it, and what
+// one frame uses is kept even beyond a budget. Larger budgets only keep more clock
+// images and sizes of past games, which a long session grows by without need.
 struct TextBudget {
-  std::size_t texts = std::size_t{1} << 20;
-  std::size_t fonts = std::size_t{1} << 20;
+  std::size_t texts = std::size_t{768} * 1024;
+  std::size_t fonts = std::size_t{512} * 1024;  // as estimated for each open size
 };
 
 // Measures and rasterises the form's texts. A font's size in points becomes its

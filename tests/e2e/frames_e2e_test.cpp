@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -29,8 +31,9 @@ constexpr Point kOnTopBand{300, 60};
 constexpr Millis kPlayStates = 20000;
 // The clock grows in 16 steps of 200 ms; the 17th switches the growth off.
 constexpr int kGrowthSteps = 16;
-// The loss comes with the last play frame seen or within this much after it.
-constexpr Millis kLossWithin = 1000;
+// The loss is aimed at a clock step this far beyond what drawing its frames is
+// expected to take, and may land one step either side of it.
+constexpr SteadyClock::duration kAimMargin = milliseconds(500);
 
 // The whole client area, after each kind of change, must equal a full repaint of
 // the same state by the game's own painter, drawn here from a model of the form
@@ -92,6 +95,7 @@ class WholeFrames : public ::testing::Test {
 TEST_F(WholeFrames, PlayLossGrowthAndEveryHoverAreFullRepaints) {
   // Clock steps and field moves: every frame grabbed is one of undisturbed play.
   std::unordered_map<std::uint64_t, Millis> play;
+  const SteadyClock::time_point drawingStarted = SteadyClock::now();
   {
     const auto model = Model();
     for (Millis t = 0; t <= kPlayStates; t += 100) {
@@ -99,6 +103,7 @@ TEST_F(WholeFrames, PlayLossGrowthAndEveryHoverAreFullRepaints) {
       play.emplace(Digest(FullRepaint(*model, text_)), t);
     }
   }
+  const auto perFrame = (SteadyClock::now() - drawingStarted) / play.size();
   ASSERT_TRUE(play.contains(Digest(shown_.shot))) << "the first frame is no state of play";
   Millis last = play.at(Digest(shown_.shot));
   int states = 0;
@@ -116,14 +121,19 @@ TEST_F(WholeFrames, PlayLossGrowthAndEveryHoverAreFullRepaints) {
   ASSERT_TRUE(played.met) << "play did not go on; " << game_.GameState();
   EXPECT_EQ(strangers, 0) << "frames of play that no full repaint gives";
 
-  // The loss and the growth: every frame is one of play or of a loss after `last`.
-  game_.MoveTo(kHazard);
+  // The loss and the growth. The frames of a loss at a chosen clock step (or one
+  // either side) are drawn first; the hazard movement is made as the game shows
+  // the step before it, so that the growth is watched from its start.
   struct Lost {
     Millis at;
     int step;
   };
+  constexpr int kLossTimes = 3;
+  const auto drawing = perFrame * kLossTimes * (kGrowthSteps + 1) + kAimMargin;
+  const Millis aim =
+      last + 100 * (std::chrono::duration_cast<milliseconds>(drawing).count() / 100 + 2);
   std::unordered_map<std::uint64_t, Lost> lost;
-  for (Millis at = last; at <= last + kLossWithin; at += 100) {
+  for (Millis at = aim - 100; at <= aim + 100; at += 100) {
     const auto model = Model();
     model->AdvanceTo(at);
     model->Panel1MouseMove(model->Panel1, {}, 0, 0);
@@ -132,8 +142,17 @@ TEST_F(WholeFrames, PlayLossGrowthAndEveryHoverAreFullRepaints) {
       lost.emplace(Digest(FullRepaint(*model, text_)), Lost{at, step});
     }
   }
+  const Awaited aimed = game_.AwaitClient([&](const Pixels& shot) {
+    const auto found = play.find(Digest(shot));
+    strangers += found == play.end() ? 1 : 0;
+    return found != play.end() && found->second >= aim - 100;
+  });
+  ASSERT_TRUE(aimed.met) << "play did not reach " << aim << " ms; " << game_.GameState();
+  ASSERT_EQ(play.at(Digest(aimed.shot)), aim - 100) << "drawing the loss took too long";
+  EXPECT_EQ(strangers, 0) << "frames of play that no full repaint gives";
+  game_.MoveTo(kHazard);
   std::optional<Lost> grown;
-  int steps = 0;
+  std::set<int> steps;
   strangers = 0;
   const Awaited growth = game_.AwaitClient(
       [&](const Pixels& shot) {
@@ -143,7 +162,7 @@ TEST_F(WholeFrames, PlayLossGrowthAndEveryHoverAreFullRepaints) {
           strangers += play.contains(digest) ? 0 : 1;
           return false;
         }
-        ++steps;
+        steps.insert(found->second.step);
         if (found->second.step == kGrowthSteps)
           grown = found->second;
         return grown.has_value();
@@ -151,7 +170,7 @@ TEST_F(WholeFrames, PlayLossGrowthAndEveryHoverAreFullRepaints) {
       kDeadline + milliseconds(200 * kGrowthSteps));
   ASSERT_TRUE(growth.met && grown) << "the clock did not grow to its end; " << game_.GameState();
   EXPECT_EQ(strangers, 0) << "frames of the loss that no full repaint gives";
-  EXPECT_GE(steps, 2) << "no growth step seen";
+  EXPECT_GE(steps.size(), 3u) << "the clock was not seen growing";
 
   // From here on one model follows the game step by step.
   const auto model = Model();
