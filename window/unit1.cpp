@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "window/display_depth.h"
 #include "window/painter.h"
 #include "window/sdl_pointer.h"
 
@@ -64,6 +65,7 @@ void TApplication::CreateForm(TForm1*& variable) {
                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS));
   if (!window_)
     throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
+  RequireTrueColour(*window_);
   Repaint();
 }
 

@@ -45,6 +45,7 @@ class TApplication {
   int WaitMillis() const;
 
   // In order of taking, so they are released the other way round.
+  X11ConnectionLossReport x11Loss_;
   X11WakeupErrorFilter x11Errors_;
   std::optional<SdlVideoInit> video_;
   std::optional<TextRenderer> text_;

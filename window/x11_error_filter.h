@@ -16,4 +16,19 @@ class X11WakeupErrorFilter {
   X11WakeupErrorFilter& operator=(const X11WakeupErrorFilter&) = delete;
 };
 
+// While it lives, a display connection that breaks (the server ended or went
+// away) ends the program with status 1 and one line of ours on stderr,
+//   quorvel: lost the connection to the display :0
+// instead of Xlib's text. Xlib requires that this handler not return, and the
+// connection is unusable by then, so it writes with write(2) and leaves through
+// _exit: exit() would run SDL's teardown, which talks to the dead connection
+// again and re-enters the handler.
+class X11ConnectionLossReport {
+ public:
+  X11ConnectionLossReport();
+  ~X11ConnectionLossReport();
+  X11ConnectionLossReport(const X11ConnectionLossReport&) = delete;
+  X11ConnectionLossReport& operator=(const X11ConnectionLossReport&) = delete;
+};
+
 }  // namespace quorvel
