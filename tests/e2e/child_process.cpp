@@ -42,6 +42,13 @@ std::vector<char*> CStrings(const std::vector<std::string>& strings) {
       dup2(null, STDERR_FILENO);
     }
   }
+  if (!options.stderrPath.empty()) {
+    const int file = open(options.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (file >= 0)
+      dup2(file, STDERR_FILENO);
+  }
+  if (options.ownSession)
+    setsid();
   if (options.inheritedFd >= 0)
     fcntl(options.inheritedFd, F_SETFD, 0);
   execve(argv[0], argv, envp);
@@ -98,6 +105,11 @@ std::optional<ExitStatus> ChildProcess::WaitForExit(std::chrono::milliseconds de
   while (!Poll() && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(kPollEvery);
   return status_;
+}
+
+void ChildProcess::Signal(int signal) {
+  if (pid_ >= 0 && !Poll())
+    kill(pid_, signal);
 }
 
 void ChildProcess::Stop() {

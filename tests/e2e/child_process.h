@@ -27,7 +27,9 @@ class ChildProcess {
     std::vector<std::string> argv;
     std::vector<std::string> environment;  // "NAME=value" each, the whole environment
     Output output = Output::Inherit;
-    int inheritedFd = -1;  // a descriptor the child keeps across exec, or -1
+    int inheritedFd = -1;     // a descriptor the child keeps across exec, or -1
+    std::string stderrPath{};  // when set, the child's stderr goes to this file, created afresh
+    bool ownSession = false;  // the child leads a new session and process group
   };
 
   explicit ChildProcess(const Options& options);
@@ -40,6 +42,8 @@ class ChildProcess {
   std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds deadline);
   // Whether it has ended, without waiting.
   std::optional<ExitStatus> Poll();
+  // Sends `signal` while the child has not been reaped.
+  void Signal(int signal);
 
  private:
   void Stop();

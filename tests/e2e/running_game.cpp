@@ -19,14 +19,16 @@ Point OnScreen(Point client) {
 
 }  // namespace
 
-RunningGame::RunningGame() {
+RunningGame::RunningGame(const Options& options) {
   x_.MovePointer(kParking);
   rootAround_ = x_.Grab(kAroundClient);
   std::vector<std::string> environment =
       EnvironmentWith(CurrentEnvironment(), "DISPLAY", x_.DisplayName());
   environment = EnvironmentWith(std::move(environment), "SDL_VIDEODRIVER", "x11");
+  for (const auto& [name, value] : options.environment)
+    environment = EnvironmentWith(std::move(environment), name, value);
   startedAt_ = SteadyClock::now();
-  game_.emplace(ChildProcess::Options{.argv = {QUORVEL_GAME}, .environment = environment});
+  game_.emplace(ChildProcess::Options{.argv = {options.game}, .environment = environment});
 }
 
 void RunningGame::MoveTo(Point client) {

@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/pixels.h"
@@ -33,7 +35,12 @@ struct Awaited {
 // that the test did not move.
 class RunningGame {
  public:
-  RunningGame();
+  struct Options {
+    std::string game = QUORVEL_GAME;
+    std::vector<std::pair<std::string, std::string>> environment{};  // set over the current one
+  };
+  RunningGame() : RunningGame(Options{}) {}
+  explicit RunningGame(const Options& options);
 
   // The root window's pixels around the client area (one pixel of margin)
   // before the game started.
@@ -46,6 +53,10 @@ class RunningGame {
   void MoveTo(Point client);
   // Moves there, then presses and releases the left button.
   void ClickAt(Point client);
+  // Screen coordinates, anywhere on the screen.
+  void MoveOnScreen(Point screen) { x_.MovePointer(screen); }
+  void PressButton(unsigned button, XSession::Button state) { x_.PressButton(button, state); }
+  pid_t GamePid() const { return game_->Pid(); }
 
   // Grabs the client area every 10 ms until `accept` takes a grab, `deadline`
   // passes or the game ends.

@@ -4,6 +4,7 @@
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -90,11 +91,12 @@ bool EightBitChannels(const XImage& image) {
 
 }  // namespace
 
-XSession::XSession() {
+XSession::XSession(int depth) {
   Pipe ready;
   const std::string fd = std::to_string(ready.WriteEnd());
   server_.emplace(ChildProcess::Options{
-      .argv = {XVFB_PROGRAM, "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+      .argv = {XVFB_PROGRAM, "-displayfd", fd, "-screen", "0", "1280x1024x" + std::to_string(depth),
+               "-nolisten", "tcp"},
       .environment = CurrentEnvironment(),
       .output = ChildProcess::Output::Discard,
       .inheritedFd = ready.WriteEnd(),
@@ -115,6 +117,13 @@ XSession::XSession() {
 
 XSession::~XSession() = default;
 
+void XSession::KillServer() {
+  // Ours goes first, cleanly: closing a broken connection would end in Xlib's fatal handler.
+  display_.reset();
+  server_->Signal(SIGKILL);
+  server_->WaitForExit(std::chrono::milliseconds{5000});
+}
+
 void XSession::MovePointer(Point screen) {
   XTestFakeMotionEvent(display_.get(), DefaultScreen(display_.get()), screen.x, screen.y,
                        CurrentTime);
@@ -122,7 +131,11 @@ void XSession::MovePointer(Point screen) {
 }
 
 void XSession::LeftButton(Button state) {
-  XTestFakeButtonEvent(display_.get(), Button1, state == Button::Down ? True : False, CurrentTime);
+  PressButton(Button1, state);
+}
+
+void XSession::PressButton(unsigned button, Button state) {
+  XTestFakeButtonEvent(display_.get(), button, state == Button::Down ? True : False, CurrentTime);
   XSync(display_.get(), False);
 }
 

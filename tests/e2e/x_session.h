@@ -11,12 +11,13 @@
 
 namespace quorvel::e2e {
 
-// An X server of our own (Xvfb, 1280 x 1024 x 24, on a display number nobody
-// else uses) and a connection to it that moves the real pointer, presses the
-// real buttons and reads the real pixels. The server goes with its owner.
+// An X server of our own (Xvfb, 1280 x 1024 x 24 unless told another depth, on a
+// display number nobody else uses) and a connection to it that moves the real
+// pointer, presses the real buttons and reads the real pixels. The server goes
+// with its owner.
 class XSession {
  public:
-  XSession();
+  explicit XSession(int depth = 24);
   ~XSession();
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;
@@ -28,6 +29,10 @@ class XSession {
   void MovePointer(Point screen);
   enum class Button { Down, Up };
   void LeftButton(Button state);
+  // Button 1 (left), 2 (middle) or 3 (right).
+  void PressButton(unsigned button, Button state);
+  // Closes this connection, then ends the server at once (SIGKILL), as a crash would.
+  void KillServer();
   // What the screen shows in `rect` now.
   Pixels Grab(const Rect& rect) const;
 
