@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,15 @@ std::vector<char*> CStrings(const std::vector<std::string>& strings) {
   return pointers;
 }
 
+// In the forked child: the file at `path`, created afresh, becomes `fd`.
+void RedirectTo(const std::string& path, int fd) {
+  if (path.empty())
+    return;
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (file >= 0)
+    dup2(file, fd);
+}
+
 // Runs in the forked child: only async-signal-safe calls until exec.
 [[noreturn]] void BecomeChild(const ChildProcess::Options& options, char* const* argv,
                               char* const* envp, pid_t parent) {
@@ -42,15 +52,22 @@ std::vector<char*> CStrings(const std::vector<std::string>& strings) {
       dup2(null, STDERR_FILENO);
     }
   }
-  if (!options.stderrPath.empty()) {
-    const int file = open(options.stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (file >= 0)
-      dup2(file, STDERR_FILENO);
-  }
+  RedirectTo(options.stdoutPath, STDOUT_FILENO);
+  RedirectTo(options.stderrPath, STDERR_FILENO);
   if (options.ownSession)
     setsid();
+  if (options.descriptorLimit >= 0) {
+    const rlimit limit{static_cast<rlim_t>(options.descriptorLimit),
+                       static_cast<rlim_t>(options.descriptorLimit)};
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
   if (options.inheritedFd >= 0)
     fcntl(options.inheritedFd, F_SETFD, 0);
+  if (options.closeStandardStreams) {
+    close(STDIN_FILENO);
+    close(STDOUT_FILENO);
+    close(STDERR_FILENO);
+  }
   execve(argv[0], argv, envp);
   _exit(127);
 }

@@ -27,9 +27,12 @@ class ChildProcess {
     std::vector<std::string> argv;
     std::vector<std::string> environment;  // "NAME=value" each, the whole environment
     Output output = Output::Inherit;
-    int inheritedFd = -1;     // a descriptor the child keeps across exec, or -1
-    std::string stderrPath{};  // when set, the child's stderr goes to this file, created afresh
-    bool ownSession = false;  // the child leads a new session and process group
+    int inheritedFd = -1;      // a descriptor the child keeps across exec, or -1
+    std::string stdoutPath{};  // when set, the child's stdout goes to this file, created afresh
+    std::string stderrPath{};  // the same for stderr
+    bool ownSession = false;   // the child leads a new session and process group
+    int descriptorLimit = -1;  // RLIMIT_NOFILE for the child, or -1 to inherit
+    bool closeStandardStreams = false;  // the child starts with fds 0, 1 and 2 closed
   };
 
   explicit ChildProcess(const Options& options);

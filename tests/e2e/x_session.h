@@ -24,6 +24,7 @@ class XSession {
 
   // ":N", for DISPLAY.
   const std::string& DisplayName() const { return displayName_; }
+  pid_t ServerPid() const { return server_->Pid(); }
 
   // Screen coordinates. Each call is flushed to the server before it returns.
   void MovePointer(Point screen);
