@@ -39,6 +39,8 @@ constexpr Point kOnFieldElsewhere{300, 146};
 // On the bottom band in every layout.
 constexpr Point kOnBottomBand{300, 430};
 constexpr milliseconds kMaxLossDelay{100};
+// Longer than any double-click time SDL uses (500 ms unless set otherwise).
+constexpr milliseconds kPastDoubleClick{1000};
 
 struct Settings {
   std::string game = QUORVEL_GAME;
@@ -167,11 +169,13 @@ class Storm {
       Move(OnScreen(kHazard));
   }
 
-  // Every button up and the pointer outside the window.
+  // Every button up, the pointer outside the window, and long enough for the
+  // next click not to pair with the storm's last one into a double click.
   void Calm() {
     for (unsigned button = 1; button <= 3; ++button)
       game_.PressButton(button, Button::Up);
     Move(kParking);
+    std::this_thread::sleep_for(kPastDoubleClick);
   }
 
  private:
