@@ -52,6 +52,7 @@ struct HostileCase {
   Home home = Home::Fresh;
   Temp temp = Temp::Fresh;
   std::vector<std::pair<std::string, std::string>> environment{};
+  std::string locale{};  // "language_TERRITORY.CHARMAP", generated for the case, as LANG and LC_ALL
   int descriptorLimit = -1;
   Streams streams = Streams::Open;
   Company company = Company::Alone;
@@ -111,7 +112,8 @@ const std::vector<HostileCase> kCases{
     {.name = "TmpDirUnwritable", .temp = Temp::UnwritableTmpDir},
     {.name = "SlashTmpReadOnly", .temp = Temp::ReadOnlySlashTmp},
     {.name = "LangC", .environment = {{"LANG", "C"}, {"LC_ALL", "C"}}},
-    {.name = "LangKoi8r", .environment = {{"LANG", "ru_RU.KOI8-R"}, {"LC_ALL", "ru_RU.KOI8-R"}}},
+    // An 8-bit locale the machine does not have ready: made for the case with localedef.
+    {.name = "LangKoi8r", .locale = "ru_RU.KOI8-R"},
     // The clock opens its font at every size it grows through.
     {.name = "SixteenDescriptors",
      .descriptorLimit = 16,
@@ -243,8 +245,6 @@ std::string FontsConf(const std::string& dir) {
 class HostileEnvironment : public ::testing::TestWithParam<HostileCase> {
  protected:
   void SetUp() override {
-    // Orphans of the game come to this process, where Strays finds them.
-    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     char base[] = "/tmp/quorvel-hostile-XXXXXX";
     ASSERT_NE(mkdtemp(base), nullptr);
     scratch_ = base;
@@ -261,6 +261,7 @@ class HostileEnvironment : public ::testing::TestWithParam<HostileCase> {
       if (StatOf(pid) && StatOf(pid)->ppid == getpid())
         waitpid(pid, nullptr, 0);
     }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
     std::error_code ignored;
     fs::remove_all(scratch_, ignored);
   }
@@ -295,6 +296,21 @@ class HostileEnvironment : public ::testing::TestWithParam<HostileCase> {
     for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
       if (const char* value = std::getenv(name))
         environment.push_back(std::string(name) + "=" + value);
+    }
+    if (!c.locale.empty()) {
+      const fs::path locales = scratch_ / "locales";
+      fs::create_directory(locales);
+      const std::size_t dot = c.locale.find('.');
+      ChildProcess localedef(
+          ChildProcess::Options{.argv = {"/usr/bin/localedef", "-i", c.locale.substr(0, dot), "-f",
+                                         c.locale.substr(dot + 1), (locales / c.locale).string()},
+                                .environment = {"PATH=/usr/bin:/bin"},
+                                .output = ChildProcess::Output::Discard});
+      const std::optional<ExitStatus> made = localedef.WaitForExit(kExitDeadline);
+      EXPECT_TRUE(made && made->Exited() && made->Code() == 0) << "localedef " << c.locale;
+      environment.push_back("LOCPATH=" + locales.string());
+      environment.push_back("LANG=" + c.locale);
+      environment.push_back("LC_ALL=" + c.locale);
     }
     for (const auto& [name, value] : c.environment)
       environment = EnvironmentWith(std::move(environment), name, value);
@@ -433,6 +449,8 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
         .descriptorLimit = c.descriptorLimit,
         .closeStandardStreams = c.streams == Streams::Closed};
   };
+  // From here on, orphans of the game come to this process, where Strays finds them.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   ChildProcess game(start(errors));
   gamePid_ = game.Pid();
   std::optional<ChildProcess> second;
