@@ -8,14 +8,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -26,6 +24,7 @@
 
 #include "tests/e2e/bands.h"
 #include "tests/e2e/child_process.h"
+#include "tests/e2e/hostile_env.h"
 #include "tests/e2e/running_game.h"
 #include "tests/e2e/x_session.h"
 
@@ -148,98 +147,10 @@ const char* const kDbusLaunch = "/usr/bin/dbus-launch";
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu";
 const char* const kFontWithoutRussian = "/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream(path) << text;
-}
-
 std::string Replace(std::string text, const std::string& what, const std::string& with) {
   if (const std::size_t at = text.find(what); at != std::string::npos)
     text.replace(at, what.size(), with);
   return text;
-}
-
-// Everything under `dir`, for a failure message.
-std::string Listing(const fs::path& dir) {
-  std::string listing;
-  std::error_code error;
-  for (auto it = fs::recursive_directory_iterator(dir, error); !error && it != fs::end(it);
-       it.increment(error))
-    listing += " " + it->path().string();
-  return listing;
-}
-
-struct ProcStat {
-  pid_t ppid = 0;
-  pid_t session = 0;
-  std::string command;
-};
-
-std::optional<ProcStat> StatOf(pid_t pid) {
-  const std::string text = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-  const std::size_t open = text.find('(');
-  const std::size_t close = text.rfind(')');
-  if (open == std::string::npos || close == std::string::npos)
-    return std::nullopt;
-  std::istringstream rest(text.substr(close + 2));
-  char state = 0;
-  ProcStat stat{.command = text.substr(open + 1, close - open - 1)};
-  pid_t group = 0;
-  rest >> state >> stat.ppid >> group >> stat.session;
-  if (state == 'Z')
-    stat.command += " (zombie)";
-  return stat;
-}
-
-// Processes that this one adopted or started, or that live in the session that
-// `leader` leads, apart from `known`. Only a real leader's session: processes
-// whose session began outside this pid namespace show session 0.
-std::vector<std::pair<pid_t, std::string>> Strays(pid_t leader, const std::set<pid_t>& known) {
-  std::vector<std::pair<pid_t, std::string>> strays;
-  if (leader <= 1)
-    return strays;
-  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos)
-      continue;
-    const pid_t pid = std::stoi(name);
-    const std::optional<ProcStat> stat = StatOf(pid);
-    if (!stat || known.contains(pid) || pid == getpid())
-      continue;
-    if (stat->ppid == getpid() || stat->session == leader)
-      strays.emplace_back(pid, stat->command);
-  }
-  return strays;
-}
-
-// A bind mount of each folder onto itself, read-only, in a mount namespace of
-// the game's own; the game's pid stays that of the command (no fork in between).
-std::vector<std::string> ReadOnlyMounts(const std::vector<std::string>& dirs,
-                                        std::vector<std::string> command) {
-  std::vector<std::string> argv{"/usr/bin/unshare",
-                                "-m",
-                                "--",
-                                "/bin/sh",
-                                "-c",
-                                "while [ \"$1\" != -- ]; do mount --bind \"$1\" \"$1\" && "
-                                "mount -o remount,bind,ro \"$1\" || exit 126; shift; done; "
-                                "shift; exec \"$@\"",
-                                "sh"};
-  argv.insert(argv.end(), dirs.begin(), dirs.end());
-  argv.push_back("--");
-  argv.insert(argv.end(), command.begin(), command.end());
-  return argv;
-}
-
-std::string FontsConf(const std::string& dir) {
-  // No <cachedir>: fontconfig then reads the folder each time and writes no cache.
-  return "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>"
-         "<dir>" +
-         dir + "</dir></fontconfig>\n";
 }
 
 class HostileEnvironment : public ::testing::TestWithParam<HostileCase> {
