@@ -40,7 +40,9 @@ enum class Home { Fresh, Unset, Missing, ReadOnly };
 enum class Temp { Fresh, UnwritableTmpDir, ReadOnlySlashTmp };
 enum class Streams { Open, Closed };
 // What happens while the game runs; `Fails` when it must not get that far.
-enum class Play { Fails, Lose, LoseGrowRestart };
+// LoseAndIdle waits out the clock's growth, after which no timer is due and the
+// loop waits for input without end.
+enum class Play { Fails, Lose, LoseAndIdle, LoseGrowRestart };
 enum class End { ByItself, CloseMark, Signal, ServerKilled };
 enum class Company { Alone, SecondInstance, SessionBus };
 
@@ -124,6 +126,7 @@ const std::vector<HostileCase> kCases{
     {.name = "Sigterm", .signal = SIGTERM},
     {.name = "Sigint", .signal = SIGINT},
     {.name = "Sighup", .signal = SIGHUP},
+    {.name = "SighupWhileIdle", .play = Play::LoseAndIdle, .signal = SIGHUP},
     {.name = "PaletteScreen",
      .screen = Screen::Palette,
      .play = Play::Fails,
@@ -142,6 +145,8 @@ constexpr Rect kClockArea{0, 0, 430, kLostPosition};
 // The height of the clock's ink once grown to 72 points, with room for any font.
 constexpr int kGrownInkHeight = 50;
 constexpr milliseconds kGrowthTime{3200};
+// Past the growth timer's last tick, which stops it: well over one 200 ms period.
+constexpr milliseconds kUntilIdle{1000};
 constexpr milliseconds kExitDeadline{10000};
 const char* const kDbusLaunch = "/usr/bin/dbus-launch";
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu";
@@ -391,12 +396,16 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
     x->MovePointer(OnScreen(kHazard));
     EXPECT_TRUE(AwaitClient(*x, game, ShowsLostLayout, kDeadline).met)
         << "no loss; " << Outcome(game, errors);
-    if (c.play == Play::LoseGrowRestart) {
+    if (c.play == Play::LoseAndIdle || c.play == Play::LoseGrowRestart) {
       std::this_thread::sleep_for(kGrowthTime);
       const std::optional<Rect> ink =
           AwaitClient(*x, game, ShowsLostLayout, kDeadline).shot.InkBox(kClockArea, clBlack);
       ASSERT_TRUE(ink.has_value()) << "no clock; " << Outcome(game, errors);
       EXPECT_GE(ink->h, kGrownInkHeight) << "the clock did not grow";
+    }
+    if (c.play == Play::LoseAndIdle)
+      std::this_thread::sleep_for(kUntilIdle);
+    if (c.play == Play::LoseGrowRestart) {
       Click(*x, kOnField);
       EXPECT_TRUE(AwaitClient(*x, game, Playing, kDeadline).met) << "no restart";
     }
