@@ -310,7 +310,7 @@ static int BannerLatency(Probe* p, int trials, unsigned seed) {
   for (int i = 0; i < trials; ++i) {
     /* Each click lands far from the one before: two close together in time and
      * place would make a double click, which starts no new game. */
-    ClickAt(p, kOnFieldX + (i % 4) * 180, kOnFieldY);
+    ClickAt(p, kOnFieldX + (i + 1) % 4 * 180, kOnFieldY);
     if (Await(p, kNoBanner, 3000000, 200) < 0)
       Fail("the banner did not go at a click on the field");
     SleepMicros(rand() % 200000);
