@@ -307,6 +307,8 @@ static int Ticks(Probe* p, double seconds) {
 static int BannerLatency(Probe* p, int trials, unsigned seed) {
   srand(seed);
   int failed = 0;
+  /* The click before this run's first may have been at the same place. */
+  SleepMicros(600000);
   for (int i = 0; i < trials; ++i) {
     /* Each click lands far from the one before: two close together in time and
      * place would make a double click, which starts no new game. */
