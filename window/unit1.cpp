@@ -32,8 +32,9 @@ void TApplication::Initialize() {
   SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // A plain desktop window: the compositor keeps compositing it.
   SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  // Positions keep arriving outside the window while a button is held.
-  SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+  // The loop's rules say when the window holds the pointer (while a capture is
+  // held, so positions keep arriving outside the window); SDL's own guess is off.
+  SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   // The window surface as plain shared memory: SDL would otherwise put an OpenGL
   // renderer behind it, with its threads, its start-up time and its wake-ups.
   SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -58,12 +59,13 @@ void TApplication::CreateForm(TForm1*& variable) {
   createdAt_ = SDL_GetTicks64();
   variable = form_.get();
   variable_ = &variable;
-  router_.emplace(*form_);
+  loop_.emplace(*form_);
   window_.reset(SDL_CreateWindow(form_->Caption().c_str(), form_->ScreenLeft(), form_->ScreenTop(),
                                  form_->Width(), form_->Height(),
                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS));
   if (!window_)
     throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
+  x11Errors_.Watch(window_.get());
   Repaint();
 }
 
@@ -80,28 +82,38 @@ void TApplication::Run() {
           quit = Quit::Yes;
       } while (SDL_PollEvent(&event) != 0);
     }
-    form_->AdvanceTo(Now());
-    router_->CheckHover();
-    if (form_->NeedsRepaint())
+    loop_->Turn(Now());
+    HoldPointer(loop_->HoldPointer());
+    if (loop_->Paint())
       Repaint();
   }
 }
 
 TApplication::Quit TApplication::Handle(const SDL_Event& event) {
-  if (event.type == SDL_QUIT)
+  if (event.type == SDL_QUIT || x11Errors_.Destroyed(event))
     return Quit::Yes;
   if (const std::optional<PointerEvent> pointer = ToPointerEvent(event)) {
-    HandlePointer(event, *pointer);
+    loop_->Input(*pointer, TimeOf(event));
     return Quit::No;
   }
   if (event.type != SDL_WINDOWEVENT)
     return Quit::No;
-  switch (event.window.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-      return Quit::Yes;
+  if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+    return Quit::Yes;
+  HandleWindow(event.window);
+  return Quit::No;
+}
+
+void TApplication::HandleWindow(const SDL_WindowEvent& event) {
+  switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
       FollowWindowSize();
+      break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      FollowMaximised(true);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      FollowMaximised(false);
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       form_->Invalidate();
@@ -109,19 +121,26 @@ TApplication::Quit TApplication::Handle(const SDL_Event& event) {
     default:
       break;
   }
-  return Quit::No;
 }
 
-void TApplication::HandlePointer(const SDL_Event& event, const PointerEvent& pointer) {
-  // Timers that fell due before the input go first.
-  form_->AdvanceTo(std::max(form_->Now(), TimeOf(event)));
-  router_->Handle(pointer);
-  if (pointer.button == PointerButton::Left) {
-    if (pointer.kind == PointerEvent::Kind::Press)
-      SDL_CaptureMouse(SDL_TRUE);
-    else if (pointer.kind == PointerEvent::Kind::Release)
-      SDL_CaptureMouse(SDL_FALSE);
-  }
+// SDL gives a window the player cannot resize the same minimum and maximum size,
+// which keeps a window manager from growing it when it maximises it (or from
+// shrinking it back). So when the manager's state and the size disagree, the
+// window turns resizable, asks again, and is fixed at the size it then gets.
+void TApplication::FollowMaximised(bool maximised) {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_.get(), &width, &height);
+  const FormDescription& stored = Form1Description();
+  const bool storedSize = width == stored.ClientWidth && height == stored.ClientHeight;
+  if (maximised != storedSize)
+    return;
+  sizeFollowsManager_ = true;
+  SDL_SetWindowResizable(window_.get(), SDL_TRUE);
+  if (maximised)
+    SDL_MaximizeWindow(window_.get());
+  else
+    SDL_SetWindowSize(window_.get(), stored.ClientWidth, stored.ClientHeight);
 }
 
 // The layout reads the form's height at its next run; hit-testing reads both.
@@ -131,6 +150,17 @@ void TApplication::FollowWindowSize() {
   SDL_GetWindowSize(window_.get(), &width, &height);
   form_->SetWidth(width);
   form_->SetHeight(height);
+  if (sizeFollowsManager_) {
+    sizeFollowsManager_ = false;
+    SDL_SetWindowResizable(window_.get(), SDL_FALSE);
+  }
+}
+
+void TApplication::HoldPointer(bool hold) {
+  if (hold == holdingPointer_)
+    return;
+  holdingPointer_ = hold;
+  SDL_CaptureMouse(hold ? SDL_TRUE : SDL_FALSE);
 }
 
 void TApplication::Repaint() {
@@ -157,7 +187,7 @@ Millis TApplication::TimeOf(const SDL_Event& event) const {
 // Until the next due timer (the form's time is in whole milliseconds, as SDL's ticks
 // are); forever when none is due.
 int TApplication::WaitMillis() const {
-  const std::optional<Millis> due = form_->NextDue();
+  const std::optional<Millis> due = loop_->WakeAt();
   if (!due)
     return -1;
   return static_cast<int>(std::clamp<Millis>(*due - Now(), 0, INT_MAX));
