@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "window/painter.h"
 #include "window/sdl_pointer.h"
@@ -25,6 +26,13 @@ void SetHint(const char* name, const char* value) {
 TApplication::~TApplication() {
   if (variable_ != nullptr)
     *variable_ = nullptr;
+  // SDL cannot take down a window that another client destroyed: it would wait
+  // for the window to be unmapped, or free what went with it. The process is
+  // ending, so the window and the display connection are left to it.
+  if (windowDestroyed_) {
+    static_cast<void>(window_.release());
+    video_->Abandon();
+  }
 }
 
 void TApplication::Initialize() {
@@ -62,7 +70,7 @@ void TApplication::CreateForm(TForm1*& variable) {
   loop_.emplace(*form_);
   window_.reset(SDL_CreateWindow(form_->Caption().c_str(), form_->ScreenLeft(), form_->ScreenTop(),
                                  form_->Width(), form_->Height(),
-                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS));
+                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE));
   if (!window_)
     throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
   x11Errors_.Watch(window_.get());
@@ -90,7 +98,11 @@ void TApplication::Run() {
 }
 
 TApplication::Quit TApplication::Handle(const SDL_Event& event) {
-  if (event.type == SDL_QUIT || x11Errors_.Destroyed(event))
+  if (x11Errors_.Destroyed(event)) {
+    windowDestroyed_ = true;
+    return Quit::Yes;
+  }
+  if (event.type == SDL_QUIT)
     return Quit::Yes;
   if (const std::optional<PointerEvent> pointer = ToPointerEvent(event)) {
     loop_->Input(*pointer, TimeOf(event));
@@ -109,38 +121,20 @@ void TApplication::HandleWindow(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       FollowWindowSize();
       break;
-    case SDL_WINDOWEVENT_MAXIMIZED:
-      FollowMaximised(true);
-      break;
-    case SDL_WINDOWEVENT_RESTORED:
-      FollowMaximised(false);
-      break;
     case SDL_WINDOWEVENT_EXPOSED:
       form_->Invalidate();
+      FixSizeUnlessMaximised();
+      break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      if (std::exchange(sizeFixed_, false))
+        SDL_SetWindowResizable(window_.get(), SDL_TRUE);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      FixSizeUnlessMaximised();
       break;
     default:
       break;
   }
-}
-
-// SDL gives a window the player cannot resize the same minimum and maximum size,
-// which keeps a window manager from growing it when it maximises it (or from
-// shrinking it back). So when the manager's state and the size disagree, the
-// window turns resizable, asks again, and is fixed at the size it then gets.
-void TApplication::FollowMaximised(bool maximised) {
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSize(window_.get(), &width, &height);
-  const FormDescription& stored = Form1Description();
-  const bool storedSize = width == stored.ClientWidth && height == stored.ClientHeight;
-  if (maximised != storedSize)
-    return;
-  sizeFollowsManager_ = true;
-  SDL_SetWindowResizable(window_.get(), SDL_TRUE);
-  if (maximised)
-    SDL_MaximizeWindow(window_.get());
-  else
-    SDL_SetWindowSize(window_.get(), stored.ClientWidth, stored.ClientHeight);
 }
 
 // The layout reads the form's height at its next run; hit-testing reads both.
@@ -150,10 +144,22 @@ void TApplication::FollowWindowSize() {
   SDL_GetWindowSize(window_.get(), &width, &height);
   form_->SetWidth(width);
   form_->SetHeight(height);
-  if (sizeFollowsManager_) {
-    sizeFollowsManager_ = false;
-    SDL_SetWindowResizable(window_.get(), SDL_FALSE);
-  }
+}
+
+// SDL gives a window the player cannot resize the same minimum and maximum size,
+// which also keeps a window manager from growing it when it maximises it at
+// start. So the window is created resizable, stays so while the manager keeps it
+// maximised, and is fixed at the stored size whenever it shows unmaximised.
+// (Fixing it at the maximised size would make SDL move it, which the manager
+// takes as the end of maximising.)
+void TApplication::FixSizeUnlessMaximised() {
+  const bool maximised = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MAXIMIZED) != 0;
+  if (maximised || sizeFixed_)
+    return;
+  sizeFixed_ = true;
+  const FormDescription& stored = Form1Description();
+  SDL_SetWindowSize(window_.get(), stored.ClientWidth, stored.ClientHeight);
+  SDL_SetWindowResizable(window_.get(), SDL_FALSE);
 }
 
 void TApplication::HoldPointer(bool hold) {

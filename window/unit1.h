@@ -41,7 +41,7 @@ class TApplication {
   Quit Handle(const SDL_Event& event);
   void HandleWindow(const SDL_WindowEvent& event);
   void FollowWindowSize();
-  void FollowMaximised(bool maximised);
+  void FixSizeUnlessMaximised();
   void HoldPointer(bool hold);
   void Repaint();
   Millis Now() const;
@@ -58,9 +58,8 @@ class TApplication {
   WindowHandle window_;
   Uint64 createdAt_ = 0;  // SDL ticks at the form's time zero
   bool holdingPointer_ = false;
-  // The window's size is not the player's to change: it is resizable only
-  // while the window manager maximises or restores it.
-  bool sizeFollowsManager_ = false;
+  bool sizeFixed_ = false;
+  bool windowDestroyed_ = false;  // by another client
 };
 
 }  // namespace quorvel

@@ -1,5 +1,8 @@
 #include "tests/e2e/running_game.h"
 
+#include <signal.h>
+
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -10,8 +13,7 @@ namespace {
 
 // Often enough to see every 100 ms clock step and 200 ms field jump.
 constexpr milliseconds kGrabEvery{10};
-// Away from the window, so the window does not appear under the pointer.
-constexpr Point kParking{20, 20};
+constexpr milliseconds kHelperDeadline{5000};
 
 Point OnScreen(Point client) {
   return {kClientArea.x + client.x, kClientArea.y + client.y};
@@ -19,11 +21,20 @@ Point OnScreen(Point client) {
 
 }  // namespace
 
-RunningGame::RunningGame() {
-  x_.MovePointer(kParking);
+RunningGame::RunningGame(const Options& options) {
+  // By default away from the window, so the window does not appear under the pointer.
+  x_.MovePointer(options.parking);
   rootAround_ = x_.Grab(kAroundClient);
   std::vector<std::string> environment =
       EnvironmentWith(CurrentEnvironment(), "DISPLAY", x_.DisplayName());
+  if (options.windowManagerConfig) {
+    windowManager_.emplace(ChildProcess::Options{
+        .argv = {OPENBOX_PROGRAM, "--config-file", *options.windowManagerConfig},
+        .environment = environment,
+        .output = ChildProcess::Output::Discard});
+    if (!x_.AwaitWindowManager(kStartDeadline))
+      throw std::runtime_error("the window manager did not take the display");
+  }
   environment = EnvironmentWith(std::move(environment), "SDL_VIDEODRIVER", "x11");
   startedAt_ = SteadyClock::now();
   game_.emplace(ChildProcess::Options{.argv = {QUORVEL_GAME}, .environment = environment});
@@ -52,6 +63,18 @@ Awaited RunningGame::AwaitClient(const std::function<bool(const Pixels&)>& accep
       return awaited;
     std::this_thread::sleep_for(kGrabEvery);
   }
+}
+
+void RunningGame::Signal(int signal) const {
+  kill(game_->Pid(), signal);
+}
+
+std::optional<ExitStatus> RunningGame::RunOnDisplay(std::vector<std::string> argv) const {
+  ChildProcess helper(ChildProcess::Options{
+      .argv = std::move(argv),
+      .environment = EnvironmentWith(CurrentEnvironment(), "DISPLAY", x_.DisplayName()),
+      .output = ChildProcess::Output::Discard});
+  return helper.WaitForExit(kHelperDeadline);
 }
 
 std::string RunningGame::GameState() {

@@ -33,7 +33,15 @@ struct Awaited {
 // that the test did not move.
 class RunningGame {
  public:
-  RunningGame();
+  struct Options {
+    // Where the pointer rests, on the screen, when the game starts.
+    Point parking{20, 20};
+    // A window manager of our own (openbox) with this rc.xml, started first.
+    std::optional<std::string> windowManagerConfig;
+  };
+
+  RunningGame() : RunningGame(Options{}) {}
+  explicit RunningGame(const Options& options);
 
   // The root window's pixels around the client area (one pixel of margin)
   // before the game started.
@@ -55,6 +63,11 @@ class RunningGame {
   std::optional<ExitStatus> WaitForExit(milliseconds deadline) {
     return game_->WaitForExit(deadline);
   }
+  // Sends the game a signal, as a terminal, a session or a debugger would.
+  void Signal(int signal) const;
+  // Runs a helper program (wmctrl, xdotool) against the game's display.
+  std::optional<ExitStatus> RunOnDisplay(std::vector<std::string> argv) const;
+  XSession& X() { return x_; }
   // "running", or how the game ended: for failure messages.
   std::string GameState();
   // The client area as the last wait saw it.
@@ -62,6 +75,7 @@ class RunningGame {
 
  private:
   XSession x_;
+  std::optional<ChildProcess> windowManager_;
   Pixels rootAround_;
   SteadyClock::time_point startedAt_;
   Pixels lastSeen_;

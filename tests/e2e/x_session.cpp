@@ -1,5 +1,6 @@
 #include "tests/e2e/x_session.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace quorvel::e2e {
 namespace {
@@ -124,6 +126,29 @@ void XSession::MovePointer(Point screen) {
 void XSession::LeftButton(Button state) {
   XTestFakeButtonEvent(display_.get(), Button1, state == Button::Down ? True : False, CurrentTime);
   XSync(display_.get(), False);
+}
+
+bool XSession::AwaitWindowManager(std::chrono::milliseconds deadline) const {
+  Display* display = display_.get();
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  while (std::chrono::steady_clock::now() < until) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool found =
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &items, &after, &data) == Success &&
+        items == 1;
+    if (data != nullptr)
+      XFree(data);
+    if (found)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds{20});
+  }
+  return false;
 }
 
 Pixels XSession::Grab(const Rect& rect) const {

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@ class XSession {
   void LeftButton(Button state);
   // What the screen shows in `rect` now.
   Pixels Grab(const Rect& rect) const;
+  // Waits until a window manager announces itself on the root window.
+  bool AwaitWindowManager(std::chrono::milliseconds deadline) const;
 
  private:
   struct DisplayCloser {
