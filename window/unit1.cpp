@@ -8,6 +8,7 @@
 
 #include "window/painter.h"
 #include "window/sdl_pointer.h"
+#include "window/window_icon.h"
 
 namespace quorvel {
 
@@ -64,6 +65,7 @@ void TApplication::CreateForm(TForm1*& variable) {
                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS));
   if (!window_)
     throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
+  SetWindowIcon(window_.get());
   Repaint();
 }
 
