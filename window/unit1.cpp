@@ -9,6 +9,7 @@
 
 #include "window/painter.h"
 #include "window/sdl_pointer.h"
+#include "window/window_icon.h"
 
 namespace quorvel {
 
@@ -74,6 +75,7 @@ void TApplication::CreateForm(TForm1*& variable) {
   if (!window_)
     throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
   x11Errors_.Watch(window_.get());
+  SetWindowIcon(window_.get());
   Repaint();
 }
 

@@ -47,9 +47,11 @@ class Pipe {
 };
 
 // Xvfb writes the display number it chose, and a newline, once it accepts connections.
-std::string ReadDisplayNumber(int fd, ChildProcess& server) {
+// The name is built a digit at a time after its colon: GCC 12 at -O3 mistakes
+// prepending the colon to a returned string for an overlapping copy (-Wrestrict).
+std::string ReadDisplayName(int fd, ChildProcess& server) {
   const auto until = std::chrono::steady_clock::now() + kServerStart;
-  std::string number;
+  std::string name = ":";
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         until - std::chrono::steady_clock::now());
@@ -60,10 +62,10 @@ std::string ReadDisplayNumber(int fd, ChildProcess& server) {
       continue;
     char c = 0;
     const ssize_t got = read(fd, &c, 1);
-    if (got == 1 && c == '\n' && !number.empty())
-      return number;
+    if (got == 1 && c == '\n' && name.size() > 1)
+      return name;
     if (got == 1 && c >= '0' && c <= '9') {
-      number += c;
+      name += c;
       continue;
     }
     if (got == 0) {
@@ -103,7 +105,7 @@ XSession::XSession() {
   });
   // Only the server may hold the write end, so that its death reads as end of file.
   ready.CloseWriteEnd();
-  displayName_ = ":" + ReadDisplayNumber(ready.ReadEnd(), *server_);
+  displayName_ = ReadDisplayName(ready.ReadEnd(), *server_);
   display_.reset(XOpenDisplay(displayName_.c_str()));
   if (!display_)
     throw std::runtime_error("cannot connect to Xvfb on " + displayName_);
