@@ -29,7 +29,13 @@ RunningGame::RunningGame(const GameSetup& setup)
   const std::vector<std::string> environment =
       setup.environment ? setup.environment(x_) : X11Environment(x_);
   startedAt_ = SteadyClock::now();
-  game_.emplace(ChildProcess::Options{.argv = {QUORVEL_GAME}, .environment = environment});
+  const bool toFile = !setup.gameOutput.empty();
+  game_.emplace(ChildProcess::Options{
+      .argv = {QUORVEL_GAME},
+      .environment = environment,
+      .output = toFile ? ChildProcess::Output::ToFile : ChildProcess::Output::Inherit,
+      .outputFile = setup.gameOutput,
+  });
 }
 
 Rect RunningGame::AroundClient() const {

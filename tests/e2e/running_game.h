@@ -44,6 +44,8 @@ struct GameSetup {
   Rect clientArea = kClientArea;
   // Screen coordinates the pointer rests at before the game starts.
   Point parking{20, 20};
+  // Where the game's standard output and error go; inherited when empty.
+  std::string gameOutput = {};
 };
 
 // One run of the real game on a server of its own. The pointer is parked

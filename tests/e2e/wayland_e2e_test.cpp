@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/bands.h"
+#include "tests/e2e/running_game.h"
+
+namespace quorvel::e2e {
+namespace {
+
+// Weston's output: an X window at the server's top-left corner.
+constexpr Rect kOutput{0, 0, 1000, 740};
+// Outside the output: weston takes no pointer events from a pointer that was
+// already inside its X window when the window appeared.
+constexpr Point kParking{kOutput.w + 100, kOutput.h + 60};
+constexpr milliseconds kWestonStart{10000};
+constexpr milliseconds kBeforeSecondTick{390};
+
+// Weston draws its pointer into its output, below and right of the pointer's
+// position: these points keep it clear of the columns the layouts are read at
+// (4, 50, 300, 686) and of the rows that are aqua in every layout.
+constexpr Point kOnBottomBand{400, 420};  // below the field wherever it is during play
+constexpr Point kOnField{70, 200};        // in the lost layout, left of the banner
+constexpr Point kOnCloseMark{677, 17};
+constexpr Rect kWholeClient{0, 0, 688, kClientHeight};
+
+// A directory of our own (mode 0700, as a runtime directory must be), removed
+// with everything in it when it goes.
+class RuntimeDirectory {
+ public:
+  RuntimeDirectory() {
+    std::string path = (std::filesystem::temp_directory_path() / "quorvel-wayland-XXXXXX").string();
+    if (mkdtemp(path.data()) == nullptr)
+      throw std::runtime_error("mkdtemp failed");
+    path_ = path;
+  }
+  ~RuntimeDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  RuntimeDirectory(const RuntimeDirectory&) = delete;
+  RuntimeDirectory& operator=(const RuntimeDirectory&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The game's client area in a grab of weston's output: 688 columns wide where
+// the aqua is, its top where the bands and field begin above that, and showing
+// the rows that are aqua in every layout.
+std::optional<Rect> FindClient(const Pixels& output) {
+  const std::optional<Rect> aqua =
+      output.BoundingBox({0, 0, output.Width(), output.Height()}, clAqua);
+  if (!aqua || aqua->w != 688)
+    return std::nullopt;
+  const auto ours = [&](int y) {
+    const Colour c = output.At(aqua->x + 4, y);
+    return c == clAqua || c == clBlack;
+  };
+  int top = aqua->y;
+  while (top > 0 && ours(top - 1))
+    --top;
+  const Rect client{aqua->x, top, 688, kClientHeight};
+  if (client.Bottom() > output.Height() || !Shown(output.Crop(client)))
+    return std::nullopt;
+  return client;
+}
+
+// The game on SDL's Wayland driver under weston, nested on the test's own Xvfb
+// with its X11 back end: the pointer is moved over weston's X window, and the
+// window's pixels are read from it.
+class WaylandWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(game_.LocateClientArea(kOutput, FindClient))
+        << "no game window in weston's output; " << game_.GameState();
+    located_ = game_.AwaitClient([](const Pixels&) { return true; });
+  }
+
+  // On failure the game's protocol log stays, to be looked at.
+  void TearDown() override {
+    if (HasFailure()) {
+      std::cerr << "the game's Wayland protocol log: " << log_.string() << '\n';
+      return;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(log_, ignored);
+  }
+
+  GameSetup WestonSetup() {
+    return {
+        .screen = {},
+        .prepare = [this](RunningGame& game) { StartWeston(game); },
+        .environment =
+            [this](const XSession&) {
+              std::vector<std::string> environment =
+                  EnvironmentWithout(CurrentEnvironment(), "DISPLAY");
+              environment = EnvironmentWith(std::move(environment), "XDG_RUNTIME_DIR",
+                                            runtime_.Path().string());
+              environment = EnvironmentWith(std::move(environment), "WAYLAND_DISPLAY", socket_);
+              // The protocol as the game speaks it, to read its app id and title from.
+              environment = EnvironmentWith(std::move(environment), "WAYLAND_DEBUG", "client");
+              return EnvironmentWith(std::move(environment), "SDL_VIDEODRIVER", "wayland");
+            },
+        .clientArea = {},
+        .parking = kParking,
+        .gameOutput = log_.string(),
+    };
+  }
+
+  void StartWeston(RunningGame& game) {
+    std::vector<std::string> environment =
+        EnvironmentWith(CurrentEnvironment(), "DISPLAY", game.X().DisplayName());
+    environment =
+        EnvironmentWith(std::move(environment), "XDG_RUNTIME_DIR", runtime_.Path().string());
+    // No fading in of the screen or of new windows: every frame read is the game's own.
+    std::ofstream(config_) << "[shell]\nanimation=none\nstartup-animation=none\n";
+    ChildProcess& weston = game.StartHelper({
+        .argv = {WESTON_PROGRAM, "--backend=x11-backend.so", "--use-pixman", "--idle-time=0",
+                 "--config=" + config_.string(), "--socket=" + socket_,
+                 "--width=" + std::to_string(kOutput.w), "--height=" + std::to_string(kOutput.h)},
+        .environment = environment,
+        .output = ChildProcess::Output::Discard,
+    });
+    const auto until = SteadyClock::now() + kWestonStart;
+    while (!std::filesystem::exists(runtime_.Path() / socket_)) {
+      if (weston.Poll() || SteadyClock::now() > until)
+        throw std::runtime_error("weston did not start on " + game.X().DisplayName());
+      std::this_thread::sleep_for(milliseconds{20});
+    }
+  }
+
+  std::string Log() const {
+    std::ifstream file(log_);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+
+  ::testing::AssertionResult Lose(Point at) {
+    game_.MoveTo(at);
+    const Awaited lost = game_.AwaitClient(ShowsLostLayout);
+    if (lost.met)
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "no lost layout; column 4: " << Describe(lost.shot.Column(4, 0, kClientHeight - 1))
+           << "; " << game_.GameState();
+  }
+
+  RuntimeDirectory runtime_;
+  const std::string socket_ = "quorvel-" + std::to_string(getpid());
+  const std::filesystem::path config_ = runtime_.Path() / "weston.ini";
+  const std::filesystem::path log_ =
+      runtime_.Path().parent_path() / ("quorvel-wayland-" + std::to_string(getpid()) + ".log");
+  RunningGame game_{WestonSetup()};
+  Awaited located_;
+};
+
+TEST_F(WaylandWindow, AppearsWithTheStoredLayoutItsAppIdAndTitleAndTheFieldMoves) {
+  const Pixels& first = located_.shot;
+  if (located_.at - game_.StartedAt() < kBeforeSecondTick)
+    EXPECT_TRUE(ShowsStoredLayout(first)) << Describe(first.Column(300, 0, kClientHeight - 1));
+  else
+    EXPECT_TRUE(ShowsStoredLayout(first) || PlayPosition(first))
+        << Describe(first.Column(300, 0, kClientHeight - 1));
+
+  std::vector<int> seen;
+  const Awaited moved = game_.AwaitClient([&](const Pixels& shot) {
+    const std::optional<int> position = PlayPosition(shot);
+    if (position && (seen.empty() || seen.back() != *position))
+      seen.push_back(*position);
+    return seen.size() >= 3;
+  });
+  EXPECT_TRUE(moved.met) << "the field did not move three times; " << game_.GameState();
+
+  const std::string log = Log();
+  EXPECT_NE(log.find(".set_app_id(\"quorvel\")"), std::string::npos) << "no app id quorvel";
+  EXPECT_NE(log.find(".set_title(\"Quorvel\")"), std::string::npos) << "no title Quorvel";
+}
+
+TEST_F(WaylandWindow, AMovementOverABandLosesAndAClickOnTheFieldRestarts) {
+  ASSERT_TRUE(
+      game_.AwaitClient([](const Pixels& shot) { return PlayPosition(shot).has_value(); }).met)
+      << game_.GameState();
+  ASSERT_TRUE(Lose(kOnBottomBand));
+  EXPECT_GT(game_.LastSeen().Count(kWholeClient, clRed), 0) << "no banner";
+
+  game_.ClickAt(kOnField);
+  const Awaited restarted =
+      game_.AwaitClient([](const Pixels& shot) { return shot.Count(kWholeClient, clRed) == 0; });
+  EXPECT_TRUE(restarted.met) << "the banner stayed; " << game_.GameState();
+  // Playing again: the field leaves the lost layout's place.
+  const Awaited playing = game_.AwaitClient([](const Pixels& shot) {
+    const std::optional<int> position = PlayPosition(shot);
+    return position && *position != kLostPosition;
+  });
+  EXPECT_TRUE(playing.met) << "the field did not move after the restart";
+}
+
+TEST_F(WaylandWindow, XEndsTheGameWithStatusZero) {
+  ASSERT_TRUE(Lose(kOnBottomBand));
+  game_.ClickAt(kOnCloseMark);
+  const std::optional<ExitStatus> status = game_.WaitForExit(kDeadline);
+  ASSERT_TRUE(status) << "the game is still running";
+  EXPECT_TRUE(status->Exited()) << status->Describe();
+  EXPECT_EQ(status->Code(), 0) << status->Describe();
+}
+
+}  // namespace
+}  // namespace quorvel::e2e
