@@ -120,17 +120,6 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowPlace,
                                                      {kLeftMonitor, kRightPrimary},
                                                      {1024 + 136, 186, 688, 446}}));
 
-// Every second pixel of every second row: the form's pixels as a doubled
-// window shows them, when each is a 2 x 2 block.
-Pixels EveryOther(const Pixels& doubled) {
-  Pixels form(doubled.Width() / 2, doubled.Height() / 2, Colour{});
-  for (int y = 0; y < form.Height(); ++y) {
-    for (int x = 0; x < form.Width(); ++x)
-      form.Set(x, y, doubled.At(2 * x, 2 * y));
-  }
-  return form;
-}
-
 // Whether the doubled grab is the form's pixels, each a 2 x 2 block, down the
 // edge columns the layouts are read at (clear of every label and the banner).
 bool BlocksDoubled(const Pixels& doubled) {
@@ -175,7 +164,9 @@ class HighDpiWindow : public ::testing::Test {
   Awaited AwaitForm(const std::function<bool(const Pixels&)>& accept,
                     milliseconds deadline = kDeadline) {
     Awaited awaited = game_.AwaitClient(
-        [&](const Pixels& shot) { return BlocksDoubled(shot) && accept(EveryOther(shot)); },
+        [&](const Pixels& shot) {
+          return BlocksDoubled(shot) && accept(Downsampled(shot, kFactor));
+        },
         deadline);
     return awaited;
   }
@@ -196,7 +187,7 @@ TEST_F(HighDpiWindow, HasTheDoubledSizePlaceAndLayout) {
   const Awaited shown = AwaitForm(Shown, kStartDeadline);
   ASSERT_TRUE(shown.met) << "no doubled window at " << kDoubledClient << "; " << game_.GameState();
   EXPECT_TRUE(OutsideUnchanged(game_)) << "pixels outside " << kDoubledClient << " changed";
-  const Pixels form = EveryOther(shown.shot);
+  const Pixels form = Downsampled(shown.shot, kFactor);
   const std::vector<e2e::Run> column = shown.shot.Column(600, 0, 2 * kClientHeight - 1);
   if (ShowsStoredLayout(form)) {
     EXPECT_EQ(column, Doubled(StoredColumn())) << Describe(column);
@@ -212,7 +203,7 @@ TEST_F(HighDpiWindow, HasTheDoubledSizePlaceAndLayout) {
     return now && now != first;
   });
   ASSERT_TRUE(moved.met) << game_.GameState();
-  const int position = *PlayPosition(EveryOther(moved.shot));
+  const int position = *PlayPosition(Downsampled(moved.shot, kFactor));
   EXPECT_EQ(moved.shot.Column(600, 0, 2 * kClientHeight - 1), Doubled(PlayColumn(position)));
 }
 
@@ -226,12 +217,7 @@ TEST_F(HighDpiWindow, TheDoubledBackgroundLosesWithCrispTextAndTheDoubledXEndsTh
   // The banner as the game's renderer draws it at twice the pixel size, not the
   // single-size banner enlarged.
   const Pixels crisp = RenderLabel(text_, "ПРОИГРАЛ", kBannerFont, clAqua, kFactor);
-  const Pixels single = RenderLabel(text_, "ПРОИГРАЛ", kBannerFont, clAqua);
-  Pixels enlarged(2 * single.Width(), 2 * single.Height(), clAqua);
-  for (int y = 0; y < enlarged.Height(); ++y) {
-    for (int x = 0; x < enlarged.Width(); ++x)
-      enlarged.Set(x, y, single.At(x / 2, y / 2));
-  }
+  const Pixels enlarged = Enlarged(RenderLabel(text_, "ПРОИГРАЛ", kBannerFont, clAqua), kFactor);
   std::string why;
   const std::optional<std::string> best = ClearBest(
       Rank(lost.shot, Scaled(kBanner, kFactor), {{"crisp", crisp}, {"enlarged", enlarged}}, clAqua),

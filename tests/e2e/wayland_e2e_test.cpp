@@ -13,15 +13,15 @@
 
 #include "tests/e2e/bands.h"
 #include "tests/e2e/running_game.h"
+#include "tests/e2e/text_match.h"
 
 namespace quorvel::e2e {
 namespace {
 
-// Weston's output: an X window at the server's top-left corner.
-constexpr Rect kOutput{0, 0, 1000, 740};
-// Outside the output: weston takes no pointer events from a pointer that was
-// already inside its X window when the window appeared.
-constexpr Point kParking{kOutput.w + 100, kOutput.h + 60};
+// Weston's output in its own coordinates; at scale s its X window, at the
+// server's top-left corner, is s times as large.
+constexpr int kOutputWidth = 1000;
+constexpr int kOutputHeight = 740;
 constexpr milliseconds kWestonStart{10000};
 constexpr milliseconds kBeforeSecondTick{390};
 
@@ -32,6 +32,8 @@ constexpr Point kOnBottomBand{400, 420};  // below the field wherever it is duri
 constexpr Point kOnField{70, 200};        // in the lost layout, left of the banner
 constexpr Point kOnCloseMark{677, 17};
 constexpr Rect kWholeClient{0, 0, 688, kClientHeight};
+const TFont kBannerFont{"Times New Roman", 72, Charset::Cyrillic, clRed};
+constexpr Point kBanner{8 + 96, kLostPosition + 24};
 
 // A directory of our own (mode 0700, as a runtime directory must be), removed
 // with everything in it when it goes.
@@ -55,37 +57,54 @@ class RuntimeDirectory {
   std::filesystem::path path_;
 };
 
-// The game's client area in a grab of weston's output: 688 columns wide where
-// the aqua is, its top where the bands and field begin above that, and showing
-// the rows that are aqua in every layout.
-std::optional<Rect> FindClient(const Pixels& output) {
+Point Scaled(Point p, int factor) {
+  return {p.x * factor, p.y * factor};
+}
+
+// The game's client area, drawn at `scale`, in a grab of weston's output: the
+// form's width where the aqua is, its top where the bands and field begin above
+// that, and showing the rows that are aqua in every layout.
+std::optional<Rect> FindClient(const Pixels& output, int scale) {
   const std::optional<Rect> aqua =
       output.BoundingBox({0, 0, output.Width(), output.Height()}, clAqua);
-  if (!aqua || aqua->w != 688)
+  if (!aqua || aqua->w != 688 * scale)
     return std::nullopt;
   const auto ours = [&](int y) {
-    const Colour c = output.At(aqua->x + 4, y);
+    const Colour c = output.At(aqua->x + 4 * scale, y);
     return c == clAqua || c == clBlack;
   };
   int top = aqua->y;
   while (top > 0 && ours(top - 1))
     --top;
-  const Rect client{aqua->x, top, 688, kClientHeight};
-  if (client.Bottom() > output.Height() || !Shown(output.Crop(client)))
+  const Rect client{aqua->x, top, 688 * scale, kClientHeight * scale};
+  if (client.Bottom() > output.Height() || !Shown(Downsampled(output.Crop(client), scale)))
     return std::nullopt;
   return client;
 }
 
 // The game on SDL's Wayland driver under weston, nested on the test's own Xvfb
 // with its X11 back end: the pointer is moved over weston's X window, and the
-// window's pixels are read from it.
-class WaylandWindow : public ::testing::Test {
+// window's pixels are read from it. At output scale 2 the window is drawn at
+// twice the pixels, and the pointer still works in the form's own.
+class WaylandWindow : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(game_.LocateClientArea(kOutput, FindClient))
+    const Rect output{0, 0, kOutputWidth * scale_, kOutputHeight * scale_};
+    ASSERT_TRUE(game_.LocateClientArea(
+        output, [this](const Pixels& shot) { return FindClient(shot, scale_); }))
         << "no game window in weston's output; " << game_.GameState();
-    located_ = game_.AwaitClient([](const Pixels&) { return true; });
+    located_ = AwaitForm([](const Pixels&) { return true; });
   }
+
+  // Waits for the client area, read as the form's own pixels, to show what `accept` takes.
+  Awaited AwaitForm(const std::function<bool(const Pixels&)>& accept) {
+    Awaited awaited =
+        game_.AwaitClient([&](const Pixels& shot) { return accept(Downsampled(shot, scale_)); });
+    awaited.shot = Downsampled(awaited.shot, scale_);
+    return awaited;
+  }
+  void MoveTo(Point form) { game_.MoveTo(Scaled(form, scale_)); }
+  void ClickAt(Point form) { game_.ClickAt(Scaled(form, scale_)); }
 
   // On failure the game's protocol log stays, to be looked at.
   void TearDown() override {
@@ -99,7 +118,7 @@ class WaylandWindow : public ::testing::Test {
 
   GameSetup WestonSetup() {
     return {
-        .screen = {},
+        .screen = {.width = 1280 * scale_, .height = 1024 * scale_},
         .prepare = [this](RunningGame& game) { StartWeston(game); },
         .environment =
             [this](const XSession&) {
@@ -113,7 +132,7 @@ class WaylandWindow : public ::testing::Test {
               return EnvironmentWith(std::move(environment), "SDL_VIDEODRIVER", "wayland");
             },
         .clientArea = {},
-        .parking = kParking,
+        .parking = Parking(),
         .gameOutput = log_.string(),
     };
   }
@@ -128,7 +147,8 @@ class WaylandWindow : public ::testing::Test {
     ChildProcess& weston = game.StartHelper({
         .argv = {WESTON_PROGRAM, "--backend=x11-backend.so", "--use-pixman", "--idle-time=0",
                  "--config=" + config_.string(), "--socket=" + socket_,
-                 "--width=" + std::to_string(kOutput.w), "--height=" + std::to_string(kOutput.h)},
+                 "--width=" + std::to_string(kOutputWidth),
+                 "--height=" + std::to_string(kOutputHeight), "--scale=" + std::to_string(scale_)},
         .environment = environment,
         .output = ChildProcess::Output::Discard,
     });
@@ -145,9 +165,13 @@ class WaylandWindow : public ::testing::Test {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   }
 
+  // Outside the output: weston takes no pointer events from a pointer that was
+  // already inside its X window when the window appeared.
+  Point Parking() const { return {kOutputWidth * scale_ + 100, kOutputHeight * scale_ + 60}; }
+
   ::testing::AssertionResult Lose(Point at) {
-    game_.MoveTo(at);
-    const Awaited lost = game_.AwaitClient(ShowsLostLayout);
+    MoveTo(at);
+    const Awaited lost = AwaitForm(ShowsLostLayout);
     if (lost.met)
       return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
@@ -155,6 +179,7 @@ class WaylandWindow : public ::testing::Test {
            << "; " << game_.GameState();
   }
 
+  const int scale_ = GetParam();
   RuntimeDirectory runtime_;
   const std::string socket_ = "quorvel-" + std::to_string(getpid());
   const std::filesystem::path config_ = runtime_.Path() / "weston.ini";
@@ -162,9 +187,10 @@ class WaylandWindow : public ::testing::Test {
       runtime_.Path().parent_path() / ("quorvel-wayland-" + std::to_string(getpid()) + ".log");
   RunningGame game_{WestonSetup()};
   Awaited located_;
+  TextRenderer text_;
 };
 
-TEST_F(WaylandWindow, AppearsWithTheStoredLayoutItsAppIdAndTitleAndTheFieldMoves) {
+TEST_P(WaylandWindow, AppearsWithTheStoredLayoutItsAppIdAndTitleAndTheFieldMoves) {
   const Pixels& first = located_.shot;
   if (located_.at - game_.StartedAt() < kBeforeSecondTick)
     EXPECT_TRUE(ShowsStoredLayout(first)) << Describe(first.Column(300, 0, kClientHeight - 1));
@@ -173,7 +199,7 @@ TEST_F(WaylandWindow, AppearsWithTheStoredLayoutItsAppIdAndTitleAndTheFieldMoves
         << Describe(first.Column(300, 0, kClientHeight - 1));
 
   std::vector<int> seen;
-  const Awaited moved = game_.AwaitClient([&](const Pixels& shot) {
+  const Awaited moved = AwaitForm([&](const Pixels& shot) {
     const std::optional<int> position = PlayPosition(shot);
     if (position && (seen.empty() || seen.back() != *position))
       seen.push_back(*position);
@@ -186,33 +212,46 @@ TEST_F(WaylandWindow, AppearsWithTheStoredLayoutItsAppIdAndTitleAndTheFieldMoves
   EXPECT_NE(log.find(".set_title(\"Quorvel\")"), std::string::npos) << "no title Quorvel";
 }
 
-TEST_F(WaylandWindow, AMovementOverABandLosesAndAClickOnTheFieldRestarts) {
-  ASSERT_TRUE(
-      game_.AwaitClient([](const Pixels& shot) { return PlayPosition(shot).has_value(); }).met)
+TEST_P(WaylandWindow, AMovementOverABandLosesAndAClickOnTheFieldRestarts) {
+  ASSERT_TRUE(AwaitForm([](const Pixels& shot) { return PlayPosition(shot).has_value(); }).met)
       << game_.GameState();
   ASSERT_TRUE(Lose(kOnBottomBand));
-  EXPECT_GT(game_.LastSeen().Count(kWholeClient, clRed), 0) << "no banner";
+  // The banner as the game's renderer draws it at the output's scale; at 2 not
+  // the single-size one enlarged, as the compositor would scale it.
+  const Pixels& lostShot = game_.LastSeen();
+  std::vector<Candidate> banners{
+      {"drawn at the scale", RenderLabel(text_, "ПРОИГРАЛ", kBannerFont, clAqua, scale_)}};
+  if (scale_ > 1)
+    banners.push_back(
+        {"enlarged", Enlarged(RenderLabel(text_, "ПРОИГРАЛ", kBannerFont, clAqua), scale_)});
+  std::string why;
+  EXPECT_EQ(ClearBest(Rank(lostShot, Scaled(kBanner, scale_), banners, clAqua), &why)
+                .value_or("(no clear match)"),
+            "drawn at the scale")
+      << why;
 
-  game_.ClickAt(kOnField);
+  ClickAt(kOnField);
   const Awaited restarted =
-      game_.AwaitClient([](const Pixels& shot) { return shot.Count(kWholeClient, clRed) == 0; });
+      AwaitForm([](const Pixels& shot) { return shot.Count(kWholeClient, clRed) == 0; });
   EXPECT_TRUE(restarted.met) << "the banner stayed; " << game_.GameState();
   // Playing again: the field leaves the lost layout's place.
-  const Awaited playing = game_.AwaitClient([](const Pixels& shot) {
+  const Awaited playing = AwaitForm([](const Pixels& shot) {
     const std::optional<int> position = PlayPosition(shot);
     return position && *position != kLostPosition;
   });
   EXPECT_TRUE(playing.met) << "the field did not move after the restart";
 }
 
-TEST_F(WaylandWindow, XEndsTheGameWithStatusZero) {
+TEST_P(WaylandWindow, XEndsTheGameWithStatusZero) {
   ASSERT_TRUE(Lose(kOnBottomBand));
-  game_.ClickAt(kOnCloseMark);
+  ClickAt(kOnCloseMark);
   const std::optional<ExitStatus> status = game_.WaitForExit(kDeadline);
   ASSERT_TRUE(status) << "the game is still running";
   EXPECT_TRUE(status->Exited()) << status->Describe();
   EXPECT_EQ(status->Code(), 0) << status->Describe();
 }
+
+INSTANTIATE_TEST_SUITE_P(OutputScale, WaylandWindow, ::testing::Values(1, 2));
 
 }  // namespace
 }  // namespace quorvel::e2e
