@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -169,7 +170,11 @@ void WaylandFrame::Present() {
   Buffer& buffer = FreeBuffer();
   buffer.AttachTo(*surface_, *frame_);
   // The compositor's scale for this window: pixels per surface unit.
-  wl_surface_set_buffer_scale(surface_, points > 0 ? frame_->w / points : 1);
+  const int scale = points > 0 ? std::max(1, frame_->w / points) : 1;
+  if (scale != bufferScale_) {
+    wl_surface_set_buffer_scale(surface_, scale);
+    bufferScale_ = scale;
+  }
   if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface_)) >=
       WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
     wl_surface_damage_buffer(surface_, 0, 0, frame_->w, frame_->h);

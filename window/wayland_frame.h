@@ -59,6 +59,7 @@ class WaylandFrame : public WindowFrame {
   std::unique_ptr<wl_shm, ProxyDestroyer> shm_;
   std::vector<std::unique_ptr<Buffer>> buffers_;
   SurfaceHandle frame_;
+  int bufferScale_ = 1;  // as last set on the surface; 1 is the protocol's own default
 };
 
 }  // namespace quorvel
