@@ -191,7 +191,7 @@ std::ostream& operator<<(std::ostream& os, const DriverCase& c) {
 
 class DriverOrder : public ::testing::TestWithParam<DriverCase> {};
 
-TEST_P(DriverOrder, TriesOnlyTheWindowSystemsTheSessionHas) {
+TEST_P(DriverOrder, TriesOnlyTheWindowSystemsTheDesktopHas) {
   EXPECT_EQ(VideoDriverOrder(GetParam().environment), GetParam().expected);
 }
 

@@ -5,7 +5,7 @@
 
 namespace quorvel {
 
-// The environment variables that say which window systems this session has;
+// The environment variables that say which window systems the desktop has;
 // an unset variable is empty.
 struct DisplayEnvironment {
   std::string_view videoDriver = {};     // SDL_VIDEODRIVER: the user's own choice

@@ -46,9 +46,9 @@ Rect RunningGame::AroundClient() const {
           std::min(around.Bottom(), screen_.height) - top};
 }
 
-ChildProcess& RunningGame::StartHelper(const ChildProcess::Options& options) {
-  helpers_.push_back(std::make_unique<ChildProcess>(options));
-  return *helpers_.back();
+ChildProcess& RunningGame::StartBeside(const ChildProcess::Options& options) {
+  companions_.push_back(std::make_unique<ChildProcess>(options));
+  return *companions_.back();
 }
 
 bool RunningGame::LocateClientArea(const Rect& screen,

@@ -58,7 +58,7 @@ class RunningGame {
 
   XSession& X() { return x_; }
   // Starts a program that runs beside the game and ends after it.
-  ChildProcess& StartHelper(const ChildProcess::Options& options);
+  ChildProcess& StartBeside(const ChildProcess::Options& options);
   // Where the client area is on the screen; found by its pixels where the game
   // does not choose it. Grabs `screen` until `find` places the client area in it.
   const Rect& ClientArea() const { return clientArea_; }
@@ -95,7 +95,7 @@ class RunningGame {
  private:
   XSession::Options screen_;
   XSession x_;
-  std::vector<std::unique_ptr<ChildProcess>> helpers_;  // end after the game, before the server
+  std::vector<std::unique_ptr<ChildProcess>> companions_;  // end after the game, before the server
   Rect clientArea_;
   Pixels rootAround_;
   SteadyClock::time_point startedAt_;

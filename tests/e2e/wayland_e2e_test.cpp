@@ -150,7 +150,7 @@ class WaylandWindow : public ::testing::TestWithParam<int> {
         EnvironmentWith(std::move(environment), "XDG_RUNTIME_DIR", runtime_.Path().string());
     // No fading in of the screen or of new windows: every frame read is the game's own.
     std::ofstream(config_) << "[shell]\nanimation=none\nstartup-animation=none\n";
-    ChildProcess& weston = game.StartHelper({
+    ChildProcess& weston = game.StartBeside({
         .argv = {WESTON_PROGRAM, "--backend=x11-backend.so", "--use-pixman", "--idle-time=0",
                  "--config=" + config_.string(), "--socket=" + socket_,
                  "--width=" + std::to_string(kOutputWidth),
