@@ -28,7 +28,7 @@ class ChildProcess {
     std::vector<std::string> environment;  // "NAME=value" each, the whole environment
     Output output = Output::Inherit;
     std::string outputFile = {};  // for ToFile: standard output and error both go there
-    int inheritedFd = -1;    // a descriptor the child keeps across exec, or -1
+    int inheritedFd = -1;         // a descriptor the child keeps across exec, or -1
   };
 
   explicit ChildProcess(const Options& options);
