@@ -124,10 +124,9 @@ WaylandFrame::WaylandFrame(SDL_Window& window) : window_(window) {
     throw std::runtime_error("cannot draw the window (wayland): the compositor offers no wl_shm");
 }
 
-WaylandFrame::~WaylandFrame() {
-  // The buffers are the compositor's to let go of; the surface goes with SDL's window.
-  buffers_.clear();
-}
+// Here, where a buffer is a complete type. The buffers go before the shared
+// memory global and the queue; the surface is SDL's and goes with its window.
+WaylandFrame::~WaylandFrame() = default;
 
 SDL_Surface& WaylandFrame::Surface() {
   int width = 0;

@@ -62,6 +62,7 @@ struct PlaceCase {
   const char* name;
   XSession::Options screen;
   std::vector<std::vector<std::string>> clients;  // run on the server before the game
+  std::vector<long> workArea;                     // _NET_WORKAREA, when a manager would set one
   Rect client;
 };
 
@@ -74,9 +75,11 @@ class WindowPlace : public ::testing::TestWithParam<PlaceCase> {
   static GameSetup SetupFor(const PlaceCase& c) {
     return {.screen = c.screen,
             .prepare =
-                [clients = c.clients](RunningGame& game) {
+                [clients = c.clients, workArea = c.workArea](RunningGame& game) {
                   for (const std::vector<std::string>& argv : clients)
                     game.X().RunClient(argv);
+                  if (!workArea.empty())
+                    game.X().SetRootCardinals("_NET_WORKAREA", workArea);
                 },
             .environment = {},
             .clientArea = c.client};
@@ -110,14 +113,22 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowPlace,
                          ::testing::Values(PlaceCase{"OneMonitor1024x768KeepsTheStoredPlace",
                                                      {.width = 1024, .height = 768},
                                                      {},
+                                                     {},
                                                      {136, 186, 688, 446}},
                                            PlaceCase{"OneMonitor800x600MovesTheLeastToFit",
                                                      {.width = 800, .height = 600},
                                                      {},
+                                                     {},
                                                      {112, 154, 688, 446}},
+                                           PlaceCase{"APanelAlongTheBottomOf800x600PushesItUp",
+                                                     {.width = 800, .height = 600},
+                                                     {},
+                                                     {0, 0, 800, 560},
+                                                     {112, 114, 688, 446}},
                                            PlaceCase{"TwoMonitorsThePrimaryOnTheRight",
                                                      {.width = 2304, .height = 1024},
                                                      {kLeftMonitor, kRightPrimary},
+                                                     {},
                                                      {1024 + 136, 186, 688, 446}}));
 
 // Whether the doubled grab is the form's pixels, each a 2 x 2 block, down the

@@ -1,5 +1,6 @@
 #include "tests/e2e/x_session.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
@@ -161,6 +162,16 @@ void XSession::MovePointer(Point screen) {
 void XSession::LeftButton(Button state) {
   XTestFakeButtonEvent(display_.get(), Button1, state == Button::Down ? True : False, CurrentTime);
   XSync(display_.get(), False);
+}
+
+void XSession::SetRootCardinals(const std::string& name, const std::vector<long>& values) {
+  Display* display = display_.get();
+  const Atom atom = XInternAtom(display, name.c_str(), False);
+  // Xlib takes 32-bit properties as longs.
+  XChangeProperty(display, DefaultRootWindow(display), atom, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(values.data()),
+                  static_cast<int>(values.size()));
+  XSync(display, False);
 }
 
 void XSession::RunClient(std::vector<std::string> argv, const std::string& input) const {

@@ -39,6 +39,9 @@ class XSession {
   void LeftButton(Button state);
   // What the screen shows in `rect` now.
   Pixels Grab(const Rect& rect) const;
+  // Sets a 32-bit CARDINAL list property on the root window, as a window manager
+  // sets _NET_WORKAREA.
+  void SetRootCardinals(const std::string& name, const std::vector<long>& values);
   // Runs an X client (xrdb, xrandr, ...) on this server to its end; throws unless it
   // exits with status 0. `input`, when given, is written to a file passed as the
   // last argument.
