@@ -1,224 +1,264 @@
-// What the desktop sees of the game besides its pixels: the icon its window
-// carries, and how it reports an error that ends it.
-
 #include <gtest/gtest.h>
 
-// After GoogleTest: Xlib defines None and Bool as macros.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <unistd.h>
+#include <iostream>
 
-#include <chrono>
-#include <cstdint>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <optional>
+#include <iterator>
+#include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "tests/e2e/child_process.h"
-#include "tests/e2e/x_session.h"
+#include "tests/e2e/bands.h"
+#include "tests/e2e/running_game.h"
+#include "tests/e2e/text_match.h"
 
 namespace quorvel::e2e {
 namespace {
 
-using std::chrono::milliseconds;
+// Form coordinates, as in the game's own tests: the bare background beside the
+// field at any moment of play, the close mark, and the field in the lost layout.
+constexpr Point kHazard{2, 200};
+constexpr Point kOnCloseMark{677, 17};
+constexpr Point kOnField{40, 200};
 
-constexpr milliseconds kDeadline{15000};
-constexpr milliseconds kPollEvery{20};
-
-struct DisplayCloser {
-  void operator()(Display* display) const { XCloseDisplay(display); }
-};
-using DisplayHandle = std::unique_ptr<Display, DisplayCloser>;
-
-struct XFreer {
-  void operator()(void* data) const { XFree(data); }
-};
-
-// The top-level windows of a server without a window manager are the root's children.
-std::vector<Window> TopLevelWindows(Display* display) {
-  Window root = 0;
-  Window parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
-    return {};
-  const std::unique_ptr<Window, XFreer> owned(children);
-  return std::vector<Window>(children, children + count);
+Point Scaled(Point p, int factor) {
+  return {p.x * factor, p.y * factor};
 }
 
-// _NET_WM_NAME: SDL gives its windows their titles in UTF-8, which XFetchName may not read.
-std::string NameOf(Display* display, Window window) {
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 256,
-                         False, XInternAtom(display, "UTF8_STRING", False), &type, &format, &count,
-                         &after, &data) != Success ||
-      data == nullptr)
-    return "";
-  const std::unique_ptr<unsigned char, XFreer> owned(data);
-  return std::string(reinterpret_cast<const char*>(data), count);
-}
-
-std::string ClassOf(Display* display, Window window) {
-  XClassHint hint{};
-  if (XGetClassHint(display, window, &hint) == 0)
-    return "";
-  const std::string name = hint.res_class != nullptr ? hint.res_class : "";
-  XFree(hint.res_name);
-  XFree(hint.res_class);
-  return name;
-}
-
-bool Viewable(Display* display, Window window) {
-  XWindowAttributes attributes{};
-  return XGetWindowAttributes(display, window, &attributes) != 0 &&
-         attributes.map_state == IsViewable;
-}
-
-// The first shown top-level window that `wanted` takes, polling until the deadline.
-template <typename Wanted>
-std::optional<Window> AwaitWindow(Display* display, ChildProcess& game, Wanted wanted) {
-  const auto until = std::chrono::steady_clock::now() + kDeadline;
-  while (std::chrono::steady_clock::now() < until && !game.Poll()) {
-    for (const Window w : TopLevelWindows(display)) {
-      if (Viewable(display, w) && wanted(w))
-        return w;
+// Whether every pixel of the ring around the client area that the screen holds
+// still shows what the root window showed before the game started.
+bool OutsideUnchanged(RunningGame& game) {
+  const Rect ring = game.AroundClient();
+  const Pixels now = game.Grab(ring);
+  const Rect& client = game.ClientArea();
+  for (int y = 0; y < ring.h; ++y) {
+    for (int x = 0; x < ring.w; ++x) {
+      const bool inside = ring.x + x >= client.x && ring.x + x < client.Right() &&
+                          ring.y + y >= client.y && ring.y + y < client.Bottom();
+      if (!inside && now.At(x, y) != game.RootAround().At(x, y))
+        return false;
     }
-    std::this_thread::sleep_for(kPollEvery);
   }
-  return std::nullopt;
+  return true;
 }
 
-// _NET_WM_ICON: width, height, then each pixel as 0xAARRGGBB, one long each.
-struct Icon {
-  long width = 0;
-  long height = 0;
-  std::vector<unsigned long> argb;
-  std::uint32_t At(long x, long y) const {
-    return static_cast<std::uint32_t>(argb[static_cast<std::size_t>(y * width + x)]);
-  }
+// The stored layout or one of play, with the field's runs at column 300.
+bool ShowsALayout(const Pixels& client) {
+  return ShowsStoredLayout(client) || PlayPosition(client).has_value();
+}
+
+::testing::AssertionResult EndsWithStatusZero(RunningGame& game) {
+  const std::optional<ExitStatus> status = game.WaitForExit(kDeadline);
+  if (!status)
+    return ::testing::AssertionFailure() << "the game is still running";
+  if (!status->Exited() || status->Code() != 0)
+    return ::testing::AssertionFailure() << status->Describe();
+  return ::testing::AssertionSuccess();
+}
+
+struct PlaceCase {
+  const char* name;
+  XSession::Options screen;
+  std::vector<std::vector<std::string>> clients;  // run on the server before the game
+  std::vector<long> workArea;                     // _NET_WORKAREA, when a manager would set one
+  Rect client;
 };
 
-std::optional<Icon> IconOf(Display* display, Window window) {
-  const Atom property = XInternAtom(display, "_NET_WM_ICON", False);
-  Atom type = 0;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, property, 0, 1 << 20, False, XA_CARDINAL, &type, &format,
-                         &count, &after, &data) != Success ||
-      data == nullptr)
-    return std::nullopt;
-  const std::unique_ptr<unsigned char, XFreer> owned(data);
-  const auto* longs = reinterpret_cast<const unsigned long*>(data);
-  if (format != 32 || count < 2)
-    return std::nullopt;
-  Icon icon{static_cast<long>(longs[0]), static_cast<long>(longs[1]), {}};
-  if (count < 2 + static_cast<unsigned long>(icon.width * icon.height))
-    return std::nullopt;
-  icon.argb.assign(longs + 2, longs + 2 + icon.width * icon.height);
-  return icon;
+std::ostream& operator<<(std::ostream& os, const PlaceCase& c) {
+  return os << c.name;
 }
 
-std::vector<std::string> GameEnvironment(const XSession& x) {
-  std::vector<std::string> environment =
-      EnvironmentWith(CurrentEnvironment(), "DISPLAY", x.DisplayName());
-  return EnvironmentWith(std::move(environment), "SDL_VIDEODRIVER", "x11");
-}
-
-TEST(Desktop, TheWindowCarriesTheGamesIcon) {
-  XSession x;
-  ChildProcess game({.argv = {QUORVEL_GAME}, .environment = GameEnvironment(x)});
-  const DisplayHandle display(XOpenDisplay(x.DisplayName().c_str()));
-  ASSERT_TRUE(display);
-  const std::optional<Window> window = AwaitWindow(
-      display.get(), game, [&](Window w) { return ClassOf(display.get(), w) == "quorvel"; });
-  ASSERT_TRUE(window) << "no window of class quorvel";
-  const std::optional<Icon> icon = IconOf(display.get(), *window);
-  ASSERT_TRUE(icon) << "the window has no _NET_WM_ICON";
-  ASSERT_EQ(icon->width, 64);
-  ASSERT_EQ(icon->height, 64);
-  // Opaque black above and below, aqua across the middle, the white pointer on it.
-  EXPECT_EQ(icon->At(4, 4), 0xff000000u);
-  EXPECT_EQ(icon->At(8, 32), 0xff00ffffu);
-  EXPECT_EQ(icon->At(29, 33), 0xffffffffu);
-  EXPECT_EQ(icon->At(10, 56), 0xff000000u);
-}
-
-// A fontconfig set-up with no fonts at all: the game opens its display, then finds
-// no font for its labels, which ends it.
-class NoFonts : public ::testing::Test {
+class WindowPlace : public ::testing::TestWithParam<PlaceCase> {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/quorvel-nofonts-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    std::ofstream(folder_ + "/fonts.conf")
-        << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-        << "<fontconfig><cachedir>" << folder_ << "</cachedir></fontconfig>\n";
+  static GameSetup SetupFor(const PlaceCase& c) {
+    return {.screen = c.screen,
+            .prepare =
+                [clients = c.clients, workArea = c.workArea](RunningGame& game) {
+                  for (const std::vector<std::string>& argv : clients)
+                    game.X().RunClient(argv);
+                  if (!workArea.empty())
+                    game.X().SetRootCardinals("_NET_WORKAREA", workArea);
+                },
+            .environment = {},
+            .clientArea = c.client};
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
-  std::vector<std::string> Environment(const XSession& x) const {
-    return EnvironmentWith(GameEnvironment(x), "FONTCONFIG_FILE", folder_ + "/fonts.conf");
-  }
-
-  std::string folder_;
+  RunningGame game_{SetupFor(GetParam())};
 };
 
-// Under ctest stderr is no terminal, as under a launcher: the line also shows in
-// a box titled "Quorvel", and the game waits there until the box is dismissed.
-TEST_F(NoFonts, TheErrorShowsInAMessageBoxAndTheGameEndsWithStatus1) {
-  XSession x;
-  ChildProcess game({.argv = {QUORVEL_GAME},
-                     .environment = Environment(x),
-                     .output = ChildProcess::Output::Discard});
-  const DisplayHandle display(XOpenDisplay(x.DisplayName().c_str()));
-  ASSERT_TRUE(display);
-  const std::optional<Window> box = AwaitWindow(
-      display.get(), game, [&](Window w) { return NameOf(display.get(), w) == "Quorvel"; });
-  ASSERT_TRUE(box) << "no message box; " << (game.Poll() ? game.Poll()->Describe() : "running");
-  EXPECT_FALSE(game.WaitForExit(milliseconds{300})) << "the game did not wait for the box";
+// The window shows whole at its place, nothing outside it changed, and "X",
+// reachable there, ends the game.
+TEST_P(WindowPlace, TheWindowLiesWhollyOnThePrimaryMonitorAndXEndsTheGame) {
+  const Awaited shown = game_.AwaitClient(Shown, kStartDeadline);
+  ASSERT_TRUE(shown.met) << "the window never showed at " << game_.ClientArea() << "; "
+                         << game_.GameState();
+  EXPECT_TRUE(ShowsALayout(shown.shot)) << Describe(shown.shot.Column(300, 0, kClientHeight - 1));
+  EXPECT_TRUE(OutsideUnchanged(game_)) << "pixels outside " << game_.ClientArea() << " changed";
 
-  // Dismissed as a window manager closes a window.
-  XEvent close{};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = *box;
-  close.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] =
-      static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
-  close.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display.get(), *box, False, NoEventMask, &close);
-  XSync(display.get(), False);
-
-  const std::optional<ExitStatus> status = game.WaitForExit(milliseconds{5000});
-  ASSERT_TRUE(status) << "the game did not end once the box was closed";
-  EXPECT_TRUE(status->Exited() && status->Code() == 1) << status->Describe();
+  game_.MoveTo(kHazard);
+  ASSERT_TRUE(game_.AwaitClient(ShowsLostLayout).met) << game_.GameState();
+  game_.ClickAt(kOnCloseMark);
+  EXPECT_TRUE(EndsWithStatusZero(game_));
 }
 
-// With no display there is nothing to show a box on: the game ends at once.
-TEST(NoDisplay, TheGameEndsWithStatus1WithoutWaiting) {
-  std::vector<std::string> environment = CurrentEnvironment();
-  std::erase_if(environment, [](const std::string& entry) {
-    return entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=");
+const std::vector<std::string> kLeftMonitor{XRANDR_PROGRAM, "--setmonitor", "left",
+                                            "1024/271x768/203+0+0", "none"};
+// The star makes it the primary monitor.
+const std::vector<std::string> kRightPrimary{XRANDR_PROGRAM, "--setmonitor", "*right",
+                                             "1280/339x1024/271+1024+0", "none"};
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowPlace,
+                         ::testing::Values(PlaceCase{"OneMonitor1024x768KeepsTheStoredPlace",
+                                                     {.width = 1024, .height = 768},
+                                                     {},
+                                                     {},
+                                                     {136, 186, 688, 446}},
+                                           PlaceCase{"OneMonitor800x600MovesTheLeastToFit",
+                                                     {.width = 800, .height = 600},
+                                                     {},
+                                                     {},
+                                                     {112, 154, 688, 446}},
+                                           PlaceCase{"APanelAlongTheBottomOf800x600PushesItUp",
+                                                     {.width = 800, .height = 600},
+                                                     {},
+                                                     {0, 0, 800, 560},
+                                                     {112, 114, 688, 446}},
+                                           PlaceCase{"TwoMonitorsThePrimaryOnTheRight",
+                                                     {.width = 2304, .height = 1024},
+                                                     {kLeftMonitor, kRightPrimary},
+                                                     {},
+                                                     {1024 + 136, 186, 688, 446}}));
+
+// Whether the doubled grab is the form's pixels, each a 2 x 2 block, down the
+// edge columns the layouts are read at (clear of every label and the banner).
+bool BlocksDoubled(const Pixels& doubled) {
+  for (const int x : {4, 686}) {
+    for (int y = 0; y < doubled.Height(); ++y) {
+      const Colour form = doubled.At(2 * x, y - y % 2);
+      if (doubled.At(2 * x + 1, y) != form || doubled.At(2 * x, y) != form)
+        return false;
+    }
+  }
+  return true;
+}
+
+std::vector<Run> Doubled(std::vector<Run> runs) {
+  for (Run& run : runs) {
+    run.first *= 2;
+    run.last = 2 * run.last + 1;
+  }
+  return runs;
+}
+
+constexpr int kFactor = 2;
+constexpr Rect kDoubledClient{272, 372, 1376, 892};
+const TFont kBannerFont{"Times New Roman", 72, Charset::Cyrillic, clRed};
+constexpr Point kBanner{8 + 96, kLostPosition + 24};
+
+// A screen of 192 dots per inch whose desktop says so in Xft.dpi, as xrdb
+// merges it.
+class HighDpiWindow : public ::testing::Test {
+ protected:
+  static GameSetup HighDpiSetup() {
+    return {.screen = {.width = 2560, .height = 1600, .dpi = 192},
+            .prepare =
+                [](RunningGame& game) {
+                  game.X().RunClient({XRDB_PROGRAM, "-nocpp", "-merge"}, "Xft.dpi: 192\n");
+                },
+            .environment = {},
+            .clientArea = kDoubledClient};
+  }
+
+  // The doubled grab read as the form's pixels, once it shows 2 x 2 blocks.
+  Awaited AwaitForm(const std::function<bool(const Pixels&)>& accept,
+                    milliseconds deadline = kDeadline) {
+    Awaited awaited = game_.AwaitClient(
+        [&](const Pixels& shot) {
+          return BlocksDoubled(shot) && accept(Downsampled(shot, kFactor));
+        },
+        deadline);
+    return awaited;
+  }
+
+  // What the window showed last goes beside the test's output, to be looked at.
+  void TearDown() override {
+    const std::string path =
+        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ppm";
+    if (HasFailure() && SavePpm(game_.LastSeen(), path))
+      std::cerr << "last frame seen: " << path << '\n';
+  }
+
+  RunningGame game_{HighDpiSetup()};
+  TextRenderer text_;
+};
+
+TEST_F(HighDpiWindow, HasTheDoubledSizePlaceAndLayout) {
+  const Awaited shown = AwaitForm(Shown, kStartDeadline);
+  ASSERT_TRUE(shown.met) << "no doubled window at " << kDoubledClient << "; " << game_.GameState();
+  EXPECT_TRUE(OutsideUnchanged(game_)) << "pixels outside " << kDoubledClient << " changed";
+  const Pixels form = Downsampled(shown.shot, kFactor);
+  const std::vector<e2e::Run> column = shown.shot.Column(600, 0, 2 * kClientHeight - 1);
+  if (ShowsStoredLayout(form)) {
+    EXPECT_EQ(column, Doubled(StoredColumn())) << Describe(column);
+  } else {
+    const std::optional<int> position = PlayPosition(form);
+    ASSERT_TRUE(position) << Describe(column);
+    EXPECT_EQ(column, Doubled(PlayColumn(*position))) << Describe(column);
+  }
+  // The field moves on, still doubled.
+  const std::optional<int> first = PlayPosition(form);
+  const Awaited moved = AwaitForm([&](const Pixels& f) {
+    const std::optional<int> now = PlayPosition(f);
+    return now && now != first;
   });
-  ChildProcess game({.argv = {QUORVEL_GAME},
-                     .environment = environment,
-                     .output = ChildProcess::Output::Discard});
-  const std::optional<ExitStatus> status = game.WaitForExit(milliseconds{5000});
-  ASSERT_TRUE(status) << "the game did not end";
+  ASSERT_TRUE(moved.met) << game_.GameState();
+  const int position = *PlayPosition(Downsampled(moved.shot, kFactor));
+  EXPECT_EQ(moved.shot.Column(600, 0, 2 * kClientHeight - 1), Doubled(PlayColumn(position)));
+}
+
+TEST_F(HighDpiWindow, TheDoubledBackgroundLosesWithCrispTextAndTheDoubledXEndsTheGame) {
+  ASSERT_TRUE(AwaitForm(Shown, kStartDeadline).met) << game_.GameState();
+  // Column 5 of the doubled window is form column 2: a movement there loses.
+  game_.MoveTo({5, 401});
+  const Awaited lost = AwaitForm(ShowsLostLayout);
+  ASSERT_TRUE(lost.met) << "no lost layout; " << game_.GameState();
+
+  // The banner as the game's renderer draws it at twice the pixel size, not the
+  // single-size banner enlarged.
+  const Pixels crisp = RenderLabel(text_, "ПРОИГРАЛ", kBannerFont, clAqua, kFactor);
+  const Pixels enlarged = Enlarged(RenderLabel(text_, "ПРОИГРАЛ", kBannerFont, clAqua), kFactor);
+  std::string why;
+  const std::optional<std::string> best = ClearBest(
+      Rank(lost.shot, Scaled(kBanner, kFactor), {{"crisp", crisp}, {"enlarged", enlarged}}, clAqua),
+      &why);
+  EXPECT_EQ(best.value_or("(no clear match)"), "crisp") << why;
+
+  game_.ClickAt(Scaled(kOnCloseMark, kFactor));
+  EXPECT_TRUE(EndsWithStatusZero(game_));
+}
+
+// Without any display the game says so in one line of its own and nothing else.
+TEST(NoDisplay, TheGameSaysSoInOneLineAlone) {
+  const std::filesystem::path output =
+      std::filesystem::temp_directory_path() /
+      ("quorvel-no-display-" + std::to_string(::getpid()) + ".txt");
+  std::vector<std::string> environment = CurrentEnvironment();
+  for (const char* name :
+       {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"})
+    environment = EnvironmentWithout(std::move(environment), name);
+  ChildProcess game(ChildProcess::Options{.argv = {QUORVEL_GAME},
+                                          .environment = environment,
+                                          .output = ChildProcess::Output::ToFile,
+                                          .outputFile = output.string()});
+  const std::optional<ExitStatus> status = game.WaitForExit(kDeadline);
+  std::ifstream file(output);
+  const std::string said((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(output);
+  ASSERT_TRUE(status) << "the game is still running";
   EXPECT_TRUE(status->Exited() && status->Code() == 1) << status->Describe();
+  EXPECT_EQ(said, "quorvel: no display to show the window on\n");
 }
 
 }  // namespace
