@@ -8,6 +8,7 @@
 
 #include "window/painter.h"
 #include "window/sdl_pointer.h"
+#include "window/show_state.h"
 
 namespace quorvel {
 
@@ -68,7 +69,7 @@ void TApplication::CreateForm(TForm1*& variable) {
 }
 
 void TApplication::Run() {
-  SDL_ShowWindow(window_.get());
+  ShowWindowAs(*window_, LauncherShowState());
   // A window manager may have maximised it on the way.
   FollowWindowSize();
   Quit quit = Quit::No;

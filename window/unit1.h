@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "rules/form1.h"
+#include "window/platform.h"
 #include "window/pointer_router.h"
 #include "window/sdl_handles.h"
 #include "window/text.h"
-#include "window/x11_error_filter.h"
 
 namespace quorvel {
 
@@ -45,7 +45,7 @@ class TApplication {
   int WaitMillis() const;
 
   // In order of taking, so they are released the other way round.
-  X11WakeupErrorFilter x11Errors_;
+  PlatformHooks platform_;
   std::optional<SdlVideoInit> video_;
   std::optional<TextRenderer> text_;
   std::unique_ptr<TForm1> form_;

@@ -1,5 +1,7 @@
 #include "tests/e2e/running_game.h"
 
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -12,6 +14,20 @@ namespace {
 constexpr milliseconds kGrabEvery{10};
 // Away from the window, so the window does not appear under the pointer.
 constexpr Point kParking{20, 20};
+
+// The game as built with this suite, or the command in QUORVEL_GAME_COMMAND (words
+// separated by blanks, the program by its path), such as "/usr/bin/wine quorvel.exe"
+// for the Windows build.
+std::vector<std::string> GameCommand() {
+  const char* command = std::getenv("QUORVEL_GAME_COMMAND");
+  if (command == nullptr || *command == '\0')
+    return {QUORVEL_GAME};
+  std::istringstream words(command);
+  std::vector<std::string> argv;
+  for (std::string word; words >> word;)
+    argv.push_back(word);
+  return argv;
+}
 
 Point OnScreen(Point client) {
   return {kClientArea.x + client.x, kClientArea.y + client.y};
@@ -26,7 +42,7 @@ RunningGame::RunningGame() {
       EnvironmentWith(CurrentEnvironment(), "DISPLAY", x_.DisplayName());
   environment = EnvironmentWith(std::move(environment), "SDL_VIDEODRIVER", "x11");
   startedAt_ = SteadyClock::now();
-  game_.emplace(ChildProcess::Options{.argv = {QUORVEL_GAME}, .environment = environment});
+  game_.emplace(ChildProcess::Options{.argv = GameCommand(), .environment = environment});
 }
 
 void RunningGame::MoveTo(Point client) {

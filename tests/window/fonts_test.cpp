@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -126,20 +126,29 @@ TEST(TextRenderer, AFontThatCannotBeReadOrOpenedIsAFontError) {
   }
 }
 
-// The fonts of this machine, through its fontconfig.
+// The fonts of this machine, through its own lookup (fontconfig, GDI), and
+// their bytes as the platform gives them.
 TEST(SystemFonts, ResolveToTheFamiliesOrTheirMetricTwins) {
   TextRenderer text;
+  const FontSystem system = SystemFonts();
   const ResolvedFont& serif = text.Resolve("Times New Roman");
-  EXPECT_TRUE(serif.Family == "Times New Roman" || serif.Family == "Liberation Serif")
+  EXPECT_TRUE(serif.Family == "Times New Roman" || serif.Family == "Liberation Serif" ||
+              serif.Family == "Tinos")
       << serif.Family;
-  EXPECT_TRUE(std::filesystem::exists(serif.File)) << serif.File;
+  const std::optional<FaceBytes> serifBytes = system.Load(serif);
+  ASSERT_TRUE(serifBytes) << serif.File;
+  EXPECT_GT(serifBytes->size(), 10000u) << serif.File;
 
   const ResolvedFont& sans = text.Resolve("MS Sans Serif");
   EXPECT_NE(sans.Family, "DejaVu Sans");
   EXPECT_TRUE(sans.Family == "MS Sans Serif" || sans.Family == "Microsoft Sans Serif" ||
               sans.Family == "Liberation Sans" || sans.Family == "Arimo")
       << sans.Family;
-  EXPECT_TRUE(std::filesystem::exists(sans.File)) << sans.File;
+  const std::optional<FaceBytes> sansBytes = system.Load(sans);
+  ASSERT_TRUE(sansBytes) << sans.File;
+  EXPECT_GT(sansBytes->size(), 10000u) << sans.File;
+  std::cout << "resolved: " << serif.Family << " (" << serif.File << "), " << sans.Family << " ("
+            << sans.File << ")\n";
 }
 
 // Growing the clock takes a new size every step; none of them may need the file again.
