@@ -151,6 +151,34 @@ TEST(SystemFonts, ResolveToTheFamiliesOrTheirMetricTwins) {
             << sans.File << ")\n";
 }
 
+// A lookup names the face it found, never just the name it was asked for: the
+// choice of a substitute depends on it.
+TEST(SystemFonts, AMissingFamilyIsAnsweredWithAnotherFaceOrNone) {
+  const FontSystem system = SystemFonts();
+  const std::optional<FontMatch> match = system.Query("Quorvel Missing Family");
+  if (!match)
+    return;
+  ASSERT_FALSE(match->Families.empty());
+  for (const std::string& name : match->Families)
+    EXPECT_FALSE(SameFamily(name, "Quorvel Missing Family")) << name;
+}
+
+// What the platform hands over is a whole font file: a TrueType or OpenType face,
+// or a collection of them.
+TEST(SystemFonts, TheBytesAreAFontFile) {
+  TextRenderer text;
+  const FontSystem system = SystemFonts();
+  for (const std::string_view family : {"Times New Roman", "MS Sans Serif"}) {
+    SCOPED_TRACE(family);
+    const std::optional<FaceBytes> bytes = system.Load(text.Resolve(family));
+    ASSERT_TRUE(bytes && bytes->size() > 4);
+    const std::string signature(bytes->begin(), bytes->begin() + 4);
+    EXPECT_TRUE(signature == std::string("\0\1\0\0", 4) || signature == "OTTO" ||
+                signature == "true" || signature == "ttcf")
+        << "starts with " << signature;
+  }
+}
+
 // Growing the clock takes a new size every step; none of them may need the file again.
 TEST(SystemFonts, EachFaceIsReadOnceWhateverTheSizes) {
   FontSystem system = SystemFonts();
