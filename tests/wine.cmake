@@ -23,6 +23,8 @@ set(CMAKE_CROSSCOMPILING_EMULATOR
 # for the host from this same source, its texts rasterised by the game's own
 # SDL2_ttf (see cmake/third_party), and pointed at the Windows game.
 include(ExternalProject)
+# The launcher tests need a window manager, as a desktop has one.
+find_program(OPENBOX_PROGRAM openbox REQUIRED)
 set(host_build "${CMAKE_BINARY_DIR}/host")
 ExternalProject_Add(host_e2e_tests
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
@@ -33,7 +35,8 @@ ExternalProject_Add(host_e2e_tests
   # link may still resolve to; the run path makes the loader take this one.
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_TESTS=ON
     -DCMAKE_EXE_LINKER_FLAGS=-Wl,-rpath,${QUORVEL_HOST_PREFIX}/lib
-  BUILD_COMMAND ${CMAKE_COMMAND} --build ${host_build} --target e2e_tests --parallel 6
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${host_build} --target e2e_tests e2e_launcher_tests
+    --parallel 6
   # Its own build decides what changed.
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
@@ -57,6 +60,21 @@ gtest_add_tests(TARGET ${host_build}/tests/e2e/e2e_tests
 )
 set_tests_properties(${wine_e2e_tests} PROPERTIES
   ENVIRONMENT "QUORVEL_GAME_COMMAND=${wine_game};WINEPREFIX=${e2e_prefix};WINEDEBUG=-all"
+  LABELS "e2e;wine"
+  TIMEOUT 90
+  RESOURCE_LOCK wine_e2e_prefix
+)
+
+# A shortcut's "Run: Maximised" and "Minimised", as Wine's start command passes
+# them on; the same prefix, one game at a time.
+gtest_add_tests(TARGET ${host_build}/tests/e2e/e2e_launcher_tests
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/e2e/launcher_e2e_test.cpp
+  TEST_PREFIX "wine."
+  TEST_LIST wine_launcher_tests
+)
+set(wine_start "${PROJECT_SOURCE_DIR}/scripts/wine-game start /wait")
+set_tests_properties(${wine_launcher_tests} PROPERTIES
+  ENVIRONMENT "QUORVEL_WINE_START=${wine_start};QUORVEL_WINDOWS_GAME=$<TARGET_FILE:quorvel>;WINEPREFIX=${e2e_prefix};WINEDEBUG=-all"
   LABELS "e2e;wine"
   TIMEOUT 90
   RESOURCE_LOCK wine_e2e_prefix
