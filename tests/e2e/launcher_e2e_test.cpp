@@ -1,6 +1,6 @@
-// The Windows game started as a shortcut's "Run: Maximised" or "Minimised" starts
-// it: through Wine's start command, under a real window manager on the test's
-// own Xvfb. Wine leaves maximising and minimising to the manager.
+// The Windows game as a desktop treats it: started as a shortcut's "Run: Maximised"
+// or "Minimised" starts it (through Wine's start command), and closed by the window
+// manager, under openbox on the test's own Xvfb. Wine leaves maximising to the manager.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -67,6 +67,7 @@ bool Await(Condition done, milliseconds deadline) {
 // is mapped, and its size.
 struct GameWindow {
   enum class State { Absent, Unmapped, Mapped } state = State::Absent;
+  Window id = 0;
   int width = 0;
   int height = 0;
 };
@@ -87,7 +88,7 @@ GameWindow FindGame(Display* display, Window under) {
         XGetWindowAttributes(display, children[i], &attributes);
         found = {attributes.map_state == IsViewable ? GameWindow::State::Mapped
                                                     : GameWindow::State::Unmapped,
-                 attributes.width, attributes.height};
+                 children[i], attributes.width, attributes.height};
       }
       XFree(name);
     }
@@ -135,14 +136,16 @@ class LauncherStart : public ::testing::Test {
 
   void TearDown() override { std::filesystem::remove_all(config_); }
 
-  // Starts the game as Wine's start command does with `show` (/max, /min) and
-  // waits for it to end (/wait), so that its exit status is the game's.
+  // Starts the game as Wine's start command does with `show` (/max, /min, or
+  // nothing) and waits for it to end (/wait), so that its exit status is the game's.
   void Start(const std::string& show) {
     std::vector<std::string> argv = Words("QUORVEL_WINE_START");
     const char* game = std::getenv("QUORVEL_WINDOWS_GAME");
     ASSERT_FALSE(argv.empty()) << "QUORVEL_WINE_START is not set";
     ASSERT_NE(game, nullptr) << "QUORVEL_WINDOWS_GAME is not set";
-    argv.insert(argv.end(), {show, "/unix", game});
+    if (!show.empty())
+      argv.push_back(show);
+    argv.insert(argv.end(), {"/unix", game});
     start_.emplace(ChildProcess::Options{.argv = argv, .environment = Environment()});
   }
 
@@ -211,6 +214,32 @@ TEST_F(LauncherStart, MinimisedRunsWithoutShowingTheForm) {
   EXPECT_FALSE(shown) << "the minimised window showed: " << game.width << " x " << game.height
                       << ", " << aqua << " aqua pixels at the form's place";
   EXPECT_FALSE(start_->Poll()) << "the game ended";
+}
+
+// The system's close, as a desktop's taskbar or the manager's own close asks it.
+TEST_F(LauncherStart, ACloseByTheWindowManagerEndsTheGameWithStatusZero) {
+  Start("");
+  GameWindow game;
+  ASSERT_TRUE(Await(
+      [&] {
+        game = Game();
+        return game.state == GameWindow::State::Mapped;
+      },
+      kStartDeadline))
+      << "the game's window never came";
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = game.id;
+  close.xclient.message_type = XInternAtom(display_.get(), "_NET_CLOSE_WINDOW", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = CurrentTime;
+  close.xclient.data.l[1] = 2;  // from a pager or taskbar: the user's own request
+  XSendEvent(display_.get(), DefaultRootWindow(display_.get()), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &close);
+  XFlush(display_.get());
+  const std::optional<ExitStatus> status = start_->WaitForExit(kDeadline);
+  ASSERT_TRUE(status) << "the game is still running";
+  EXPECT_TRUE(status->Exited() && status->Code() == 0) << status->Describe();
 }
 
 }  // namespace
