@@ -40,7 +40,6 @@ ExternalProject_Add(host_e2e_tests
   # Its own build decides what changed.
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""
-  EXCLUDE_FROM_ALL OFF
 )
 
 # The games run in a prefix of their own, one at a time (scripts/wine-game): the
@@ -66,7 +65,7 @@ set_tests_properties(${wine_e2e_tests} PROPERTIES
 )
 
 # A shortcut's "Run: Maximised" and "Minimised", as Wine's start command passes
-# them on; the same prefix, one game at a time.
+# them on, and the window manager's close; the same prefix, one game at a time.
 gtest_add_tests(TARGET ${host_build}/tests/e2e/e2e_launcher_tests
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/e2e/launcher_e2e_test.cpp
   TEST_PREFIX "wine."
