@@ -12,6 +12,7 @@
 #include "window/sdl_pointer.h"
 #include "window/window_icon.h"
 #include "window/window_plan.h"
+#include "window/show_state.h"
 
 namespace quorvel {
 
@@ -83,7 +84,7 @@ void TApplication::CreateForm(TForm1*& variable) {
       SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | plan.flags));
   if (!window_)
     throw std::runtime_error(VideoError("create the window", driver_));
-  x11Errors_.Watch(window_.get());
+  platform_.Watch(window_.get());
   SetWindowIcon(window_.get());
   frame_ = MakeWindowFrame(*window_, driver_);
   // A Wayland surface may take a buffer only once shown.
@@ -92,7 +93,7 @@ void TApplication::CreateForm(TForm1*& variable) {
 }
 
 void TApplication::Run() {
-  SDL_ShowWindow(window_.get());
+  ShowWindowAs(*window_, LauncherShowState());
   // A window manager may have maximised it on the way.
   FollowWindowSize();
   if (form_->NeedsRepaint())
@@ -114,7 +115,7 @@ void TApplication::Run() {
 }
 
 TApplication::Quit TApplication::Handle(const SDL_Event& event) {
-  if (x11Errors_.Destroyed(event)) {
+  if (platform_.Destroyed(event)) {
     windowDestroyed_ = true;
     return Quit::Yes;
   }

@@ -8,10 +8,10 @@
 
 #include "input/loop_rules.h"
 #include "rules/form1.h"
+#include "window/platform.h"
 #include "window/sdl_handles.h"
 #include "window/text.h"
 #include "window/window_frame.h"
-#include "window/x11_error_filter.h"
 
 namespace quorvel {
 
@@ -52,7 +52,7 @@ class TApplication {
   int WaitMillis() const;
 
   // In order of taking, so they are released the other way round.
-  X11ErrorFilter x11Errors_;
+  PlatformHooks platform_;
   std::optional<SdlVideoInit> video_;
   std::string driver_;  // SDL's video driver
   std::optional<TextRenderer> text_;

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "window/wayland_frame.h"
+#include "window/platform.h"
 
 namespace quorvel {
 namespace {
@@ -35,8 +35,8 @@ class SdlWindowFrame : public WindowFrame {
 }  // namespace
 
 std::unique_ptr<WindowFrame> MakeWindowFrame(SDL_Window& window, const std::string& driver) {
-  if (driver == "wayland")
-    return std::make_unique<WaylandFrame>(window);
+  if (std::unique_ptr<WindowFrame> native = MakeNativeFrame(window, driver))
+    return native;
   return std::make_unique<SdlWindowFrame>(window, driver);
 }
 

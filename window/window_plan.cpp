@@ -6,7 +6,7 @@
 
 #include "window/placement.h"
 #include "window/video_drivers.h"
-#include "window/x11_screen.h"
+#include "window/platform.h"
 
 namespace quorvel {
 namespace {
@@ -25,9 +25,7 @@ WindowPlan PlanWindow(const std::string& driver, const TForm& form) {
                   .y = form.ScreenTop(),
                   .width = form.Width(),
                   .height = form.Height()};
-  if (driver != "x11")
-    return plan;
-  const std::optional<X11Screen> screen = ReadX11Screen();
+  const std::optional<DesktopScreen> screen = ReadDesktop(driver);
   if (!screen)
     return plan;
   plan.factor = screen->factor;

@@ -88,7 +88,7 @@ std::optional<std::string_view> Environment(const char* name) {
 
 }  // namespace
 
-std::optional<X11Screen> ReadX11Screen() {
+std::optional<DesktopScreen> ReadX11Screen() {
   // A short connection of our own: SDL's is only reachable once a window exists,
   // and the window's size and place depend on what is read here.
   const DisplayHandle display(XOpenDisplay(nullptr));
@@ -97,7 +97,7 @@ std::optional<X11Screen> ReadX11Screen() {
   const char* resources = XResourceManagerString(display.get());
   const std::optional<double> dpi =
       resources != nullptr ? XftDpi(resources) : std::optional<double>{};
-  return X11Screen{
+  return DesktopScreen{
       .desktop = {.primary = PrimaryMonitor(*display), .workArea = WorkArea(*display)},
       .factor = X11ScaleFactor(Environment("GDK_SCALE"), dpi),
   };

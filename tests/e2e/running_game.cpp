@@ -3,6 +3,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -19,6 +21,20 @@ std::vector<std::string> X11Environment(const XSession& x) {
   return EnvironmentWith(std::move(environment), "SDL_VIDEODRIVER", "x11");
 }
 
+// The game as built with this suite, or the command in QUORVEL_GAME_COMMAND (words
+// separated by blanks, the program by its path), such as "/usr/bin/wine quorvel.exe"
+// for the Windows build.
+std::vector<std::string> GameCommand() {
+  const char* command = std::getenv("QUORVEL_GAME_COMMAND");
+  if (command == nullptr || *command == '\0')
+    return {QUORVEL_GAME};
+  std::istringstream words(command);
+  std::vector<std::string> argv;
+  for (std::string word; words >> word;)
+    argv.push_back(word);
+  return argv;
+}
+
 }  // namespace
 
 RunningGame::RunningGame(const GameSetup& setup)
@@ -33,7 +49,7 @@ RunningGame::RunningGame(const GameSetup& setup)
   startedAt_ = SteadyClock::now();
   const bool toFile = !setup.gameOutput.empty();
   game_.emplace(ChildProcess::Options{
-      .argv = {QUORVEL_GAME},
+      .argv = GameCommand(),
       .environment = environment,
       .output = toFile ? ChildProcess::Output::ToFile : ChildProcess::Output::Inherit,
       .outputFile = setup.gameOutput,
