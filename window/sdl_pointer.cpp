@@ -20,10 +20,8 @@ std::optional<PointerEvent> FromButton(const SDL_MouseButtonEvent& b, PointerEve
   const std::optional<PointerButton> button = ToButton(b.button);
   if (!button)
     return std::nullopt;
-  PointerEvent event{.kind = kind, .x = b.x, .y = b.y, .button = *button};
-  if (kind == PointerEvent::Kind::Press)
-    event.clicks = b.clicks;
-  return event;
+  // SDL's click count is left out: the loop counts double clicks by the game's rule.
+  return PointerEvent{.kind = kind, .x = b.x, .y = b.y, .button = *button};
 }
 
 }  // namespace

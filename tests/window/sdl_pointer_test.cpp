@@ -55,11 +55,12 @@ const std::array kCases{
     // While capturing, the pointer may lie left of or above the window.
     Case{"motion outside", Motion(-4, 900), PointerEvent{.kind = Kind::Move, .x = -4, .y = 900}},
     Case{"left press", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20, 1),
-         PointerEvent{.kind = Kind::Press, .x = 10, .y = 20}},
+         PointerEvent{.kind = Kind::Press, .x = 10, .y = 20, .button = PointerButton::Left}},
+    // SDL's own count, with its touch-screen radius, is not the game's: the loop counts.
     Case{"double-click press", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20, 2),
-         PointerEvent{.kind = Kind::Press, .x = 10, .y = 20, .clicks = 2}},
+         PointerEvent{.kind = Kind::Press, .x = 10, .y = 20, .button = PointerButton::Left}},
     Case{"left release", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 30, 40, 2),
-         PointerEvent{.kind = Kind::Release, .x = 30, .y = 40}},
+         PointerEvent{.kind = Kind::Release, .x = 30, .y = 40, .button = PointerButton::Left}},
     Case{"right press", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 2, 1),
          PointerEvent{.kind = Kind::Press, .x = 1, .y = 2, .button = PointerButton::Right}},
     Case{"middle release", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 3, 4, 1),
@@ -81,16 +82,13 @@ TEST(ToPointerEvent, TranslatesThePointerAndNothingElse) {
     if (!got)
       continue;
     EXPECT_EQ(got->kind, c.expected->kind);
+    // A movement or a leave names no button, so nothing can read it as a left one.
+    EXPECT_EQ(got->button, c.expected->button);
+    EXPECT_EQ(got->clicks, c.expected->clicks);
     if (got->kind == Kind::LeftWindow)
       continue;
     EXPECT_EQ(got->x, c.expected->x);
     EXPECT_EQ(got->y, c.expected->y);
-    if (got->kind == Kind::Move)
-      continue;
-    EXPECT_EQ(got->button, c.expected->button);
-    if (got->kind == Kind::Press) {
-      EXPECT_EQ(got->clicks, c.expected->clicks);
-    }
   }
 }
 
