@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "input/window_size.h"
 #include "window/painter.h"
 #include "window/sdl_pointer.h"
 
@@ -142,8 +143,8 @@ void TApplication::FollowWindowSize() {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_.get(), &width, &height);
-  form_->SetWidth(width);
-  form_->SetHeight(height);
+  form_->SetWidth(ClampWindowSide(width));
+  form_->SetHeight(ClampWindowSide(height));
 }
 
 // SDL gives a window the player cannot resize the same minimum and maximum size,
