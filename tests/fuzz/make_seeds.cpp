@@ -84,12 +84,24 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  Write(folder, "idle", Run{}.Turns(30, 100));
+  // Past the first carry of the clock into its left field.
+  Write(folder, "idle", Run{}.Turns(70, 100));
   Write(folder, "lose_and_grow", Run{}.Lose().Turns(20, 200));
-  // The banner, then the bare field beside it.
+  // The banner under the pointer and off it, a click on it; a loss on the bare form
+  // beside the field, then a click on the field beside the banner.
   Write(folder, "restart",
-        Run{}.Lose().Turns(2, 200).Click(300, 200).Turns(3, 100).Lose().Click(650, 280).Turns(3,
-                                                                                              100));
+        Run{}
+            .Lose()
+            .MoveTo(300, 200)
+            .Turns(2, 200)
+            .MoveTo(650, 280)
+            .Turn()
+            .Click(300, 200)
+            .Turns(3, 100)
+            .MoveTo(684, 146)
+            .Turn()
+            .Click(650, 280)
+            .Turns(3, 100));
   // The clock, a look around the about screen, then its close mark.
   Write(folder, "about_screen",
         Run{}
