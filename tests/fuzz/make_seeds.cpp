@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
             .Turns(2, 200)
             .Stall(~std::uint64_t{0})
             .Turn());
+  // The X under the pointer, off it and back, then its click: the loop ends there.
   Write(folder, "double_clicks_then_close",
         Run{}
             .MoveTo(300, 146)
@@ -157,6 +158,10 @@ int main(int argc, char** argv) {
             .DoubleClick(300, 146, Button::Right)
             .DoubleClick(300, 146, Button::Middle)
             .Turns(2, 100)
+            .MoveTo(676, 15)
+            .Turn()
+            .MoveTo(650, 15)
+            .Turn()
             .MoveTo(676, 15)
             .Turn()
             .Click(676, 15)
