@@ -135,7 +135,12 @@ void CheckGame(const TForm1& form, const LoopRules& loop, const Observed& seen,
   const bool playing = Playing(form);
   const bool lost = Lost(form);
   Expect(playing != lost, [&] {
-    return std::string(playing ? "both playing and lost" : "neither playing nor lost");
+    return std::string(playing ? "both playing and lost" : "neither playing nor lost") +
+           ": timers " + std::to_string(form.Timer1.Enabled()) +
+           std::to_string(form.Timer2.Enabled()) + std::to_string(form.Timer3.Enabled()) +
+           ", banner " + std::to_string(form.Label2.Visible()) + ", clock " +
+           std::to_string(form.Label1.Font().Size) + " pt, position " +
+           std::to_string(form.TrackBar1.Position());
   });
   Expect(!loop.HoldPointer() || seen.leftHeld,
          [] { return std::string("a capture is held with the left button up"); });
