@@ -32,9 +32,9 @@ const ResolvedFont& TextRenderer::Resolve(std::string_view family) {
   return resolved_.emplace(std::string(family), std::move(*chosen)).first->second;
 }
 
-TTF_Font& TextRenderer::Open(const TFont& font) {
+TTF_Font& TextRenderer::Open(const TFont& font, int factor) {
   const ResolvedFont& resolved = Resolve(font.Name);
-  auto key = std::make_pair(resolved.File, PointsToPixels(font.Size));
+  auto key = std::make_pair(resolved.File, PointsToPixels(font.Size) * factor);
   if (const auto found = open_.find(key); found != open_.end())
     return *found->second;
   const FaceBytes& bytes = Bytes(resolved);
@@ -69,12 +69,12 @@ Extent TextRenderer::Measure(std::string_view utf8, const TFont& font) {
   return {width, TTF_FontHeight(&face)};
 }
 
-const SDL_Surface* TextRenderer::Render(std::string_view utf8, const TFont& font) {
+const SDL_Surface* TextRenderer::Render(std::string_view utf8, const TFont& font, int factor) {
   if (utf8.empty())
     return nullptr;
   ++uses_;
   const auto cached = std::find_if(rendered_.begin(), rendered_.end(), [&](const Rendered& r) {
-    return r.text == utf8 && r.font == font;
+    return r.text == utf8 && r.font == font && r.factor == factor;
   });
   if (cached != rendered_.end()) {
     cached->lastUse = uses_;
@@ -82,7 +82,7 @@ const SDL_Surface* TextRenderer::Render(std::string_view utf8, const TFont& font
   }
   const std::string text(utf8);
   const SDL_Color colour{font.Color.r, font.Color.g, font.Color.b, SDL_ALPHA_OPAQUE};
-  SurfaceHandle surface(TTF_RenderUTF8_Blended(&Open(font), text.c_str(), colour));
+  SurfaceHandle surface(TTF_RenderUTF8_Blended(&Open(font, factor), text.c_str(), colour));
   if (!surface)
     throw std::runtime_error("cannot draw \"" + text + "\": " + TTF_GetError());
   SDL_SetSurfaceBlendMode(surface.get(), SDL_BLENDMODE_BLEND);
@@ -93,7 +93,7 @@ const SDL_Surface* TextRenderer::Render(std::string_view utf8, const TFont& font
         [](const Rendered& a, const Rendered& b) { return a.lastUse < b.lastUse; });
     rendered_.erase(oldest);
   }
-  rendered_.push_back(Rendered{text, font, std::move(surface), uses_});
+  rendered_.push_back(Rendered{text, font, factor, std::move(surface), uses_});
   return rendered_.back().surface.get();
 }
 

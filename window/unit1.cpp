@@ -9,7 +9,11 @@
 
 #include "input/window_size.h"
 #include "window/painter.h"
+#include "window/scale_factor.h"
 #include "window/sdl_pointer.h"
+#include "window/window_icon.h"
+#include "window/window_plan.h"
+#include "window/show_state.h"
 
 namespace quorvel {
 
@@ -44,18 +48,23 @@ void TApplication::Initialize() {
   // The loop's rules say when the window holds the pointer (while a capture is
   // held, so positions keep arriving outside the window); SDL's own guess is off.
   SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
-  // The window surface as plain shared memory: SDL would otherwise put an OpenGL
-  // renderer behind it, with its threads, its start-up time and its wake-ups.
-  SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A game played by watching, not by typing: the screen saver is not ours to stop.
   SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // SDL names the X11 window class after this, or else after the executable's file.
+  // SDL names the X11 window class and the Wayland app id after these, or else
+  // after the executable's file.
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", "quorvel", 1);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "quorvel", 1);
+  ChooseVideoDrivers();
   video_.emplace();
-  // With no window system SDL falls back to drivers that show nothing.
-  const std::string_view driver = SDL_GetCurrentVideoDriver();
-  if (driver == "offscreen" || driver == "dummy")
+  driver_ = SDL_GetCurrentVideoDriver();
+  // A user's choice may still name a driver that shows nothing.
+  if (driver_ == "offscreen" || driver_ == "dummy")
     throw std::runtime_error("no display to show the window on");
+  // The window surface as plain shared memory: SDL would otherwise put an OpenGL
+  // renderer behind it, with its threads, its start-up time and its wake-ups. On
+  // Wayland SDL has no such surface; the window frame brings its own there.
+  if (driver_ == "x11")
+    SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // There is no keyboard input, so no input method either.
   SDL_StopTextInput();
   text_.emplace();
@@ -69,19 +78,27 @@ void TApplication::CreateForm(TForm1*& variable) {
   variable = form_.get();
   variable_ = &variable;
   loop_.emplace(*form_);
-  window_.reset(SDL_CreateWindow(form_->Caption().c_str(), form_->ScreenLeft(), form_->ScreenTop(),
-                                 form_->Width(), form_->Height(),
-                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE));
+  const WindowPlan plan = PlanWindow(driver_, *form_);
+  scale_ = plan.factor;
+  window_.reset(SDL_CreateWindow(
+      form_->Caption().c_str(), plan.x, plan.y, plan.width, plan.height,
+      SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | plan.flags));
   if (!window_)
-    throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
-  x11Errors_.Watch(window_.get());
-  Repaint();
+    throw std::runtime_error(VideoError("create the window", driver_));
+  platform_.Watch(window_.get());
+  SetWindowIcon(window_.get());
+  frame_ = MakeWindowFrame(*window_, driver_);
+  // A Wayland surface may take a buffer only once shown.
+  if (driver_ != "wayland")
+    Repaint();
 }
 
 void TApplication::Run() {
-  SDL_ShowWindow(window_.get());
+  ShowWindowAs(*window_, LauncherShowState());
   // A window manager may have maximised it on the way.
   FollowWindowSize();
+  if (form_->NeedsRepaint())
+    Repaint();
   Quit quit = Quit::No;
   while (quit == Quit::No && !form_->Closed()) {
     SDL_Event event;
@@ -99,14 +116,14 @@ void TApplication::Run() {
 }
 
 TApplication::Quit TApplication::Handle(const SDL_Event& event) {
-  if (x11Errors_.Destroyed(event)) {
+  if (platform_.Destroyed(event)) {
     windowDestroyed_ = true;
     return Quit::Yes;
   }
   if (event.type == SDL_QUIT)
     return Quit::Yes;
   if (const std::optional<PointerEvent> pointer = ToPointerEvent(event)) {
-    loop_->Input(*pointer, TimeOf(event));
+    loop_->Input(InFormPixels(*pointer, scale_), TimeOf(event));
     return Quit::No;
   }
   if (event.type != SDL_WINDOWEVENT)
@@ -121,6 +138,8 @@ void TApplication::HandleWindow(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       FollowWindowSize();
+      // The pixels per window coordinate may have changed with the size.
+      form_->Invalidate();
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       form_->Invalidate();
@@ -143,8 +162,8 @@ void TApplication::FollowWindowSize() {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_.get(), &width, &height);
-  form_->SetWidth(ClampWindowSide(width));
-  form_->SetHeight(ClampWindowSide(height));
+  form_->SetWidth(ClampWindowSide(width / scale_));
+  form_->SetHeight(ClampWindowSide(height / scale_));
 }
 
 // SDL gives a window the player cannot resize the same minimum and maximum size,
@@ -159,7 +178,7 @@ void TApplication::FixSizeUnlessMaximised() {
     return;
   sizeFixed_ = true;
   const FormDescription& stored = Form1Description();
-  SDL_SetWindowSize(window_.get(), stored.ClientWidth, stored.ClientHeight);
+  SDL_SetWindowSize(window_.get(), stored.ClientWidth * scale_, stored.ClientHeight * scale_);
   SDL_SetWindowResizable(window_.get(), SDL_FALSE);
 }
 
@@ -171,13 +190,20 @@ void TApplication::HoldPointer(bool hold) {
 }
 
 void TApplication::Repaint() {
-  // Asked again each time: a resize replaces the surface.
-  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-  if (surface == nullptr)
-    throw std::runtime_error(std::string("cannot draw the window: ") + SDL_GetError());
-  Paint(*form_, surface, *text_);
+  Paint(*form_, &frame_->Surface(), *text_, PaintFactor());
   form_->Painted();
-  SDL_UpdateWindowSurface(window_.get());
+  frame_->Present();
+}
+
+// Pixels per form pixel: window coordinates per form pixel, times the pixels per
+// window coordinate where the compositor scales (Wayland).
+int TApplication::PaintFactor() const {
+  int points = 0;
+  int pixels = 0;
+  int ignored = 0;
+  SDL_GetWindowSize(window_.get(), &points, &ignored);
+  SDL_GetWindowSizeInPixels(window_.get(), &pixels, &ignored);
+  return scale_ * std::max(1, points > 0 ? pixels / points : 1);
 }
 
 Millis TApplication::Now() const {

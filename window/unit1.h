@@ -4,12 +4,14 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "input/loop_rules.h"
 #include "rules/form1.h"
+#include "window/platform.h"
 #include "window/sdl_handles.h"
 #include "window/text.h"
-#include "window/x11_error_filter.h"
+#include "window/window_frame.h"
 
 namespace quorvel {
 
@@ -44,18 +46,22 @@ class TApplication {
   void FixSizeUnlessMaximised();
   void HoldPointer(bool hold);
   void Repaint();
+  int PaintFactor() const;
   Millis Now() const;
   Millis TimeOf(const SDL_Event& event) const;
   int WaitMillis() const;
 
   // In order of taking, so they are released the other way round.
-  X11ErrorFilter x11Errors_;
+  PlatformHooks platform_;
   std::optional<SdlVideoInit> video_;
+  std::string driver_;  // SDL's video driver
   std::optional<TextRenderer> text_;
   std::unique_ptr<TForm1> form_;
   TForm1** variable_ = nullptr;
   std::optional<LoopRules> loop_;
   WindowHandle window_;
+  std::unique_ptr<WindowFrame> frame_;
+  int scale_ = 1;         // window coordinates per form pixel
   Uint64 createdAt_ = 0;  // SDL ticks at the form's time zero
   bool holdingPointer_ = false;
   bool sizeFixed_ = false;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,14 +97,14 @@ class Resting : public ::testing::Test {
 // leaves under it is reported as a movement, as the window system reports it.
 TEST_F(Resting, APointerWhereTheFieldJumpsAwayLosesWithoutMoving) {
   // On the stored field; from 400 ms on the field lies on rows 4 to 156.
-  RunningGame game({.parking = OnScreen({300, 250})});
+  RunningGame game(GameSetup{.parking = OnScreen({300, 250})});
   const Awaited lost = game.AwaitClient(ShowsLostLayout, kStartDeadline);
   EXPECT_TRUE(lost.met) << "no loss; " << game.GameState();
   EXPECT_TRUE(BannerShown(lost.shot));
 }
 
 TEST_F(Resting, APointerOnARowTheFieldAlwaysCoversNeverLoses) {
-  RunningGame game({.parking = OnScreen(kAlwaysOnField)});
+  RunningGame game(GameSetup{.parking = OnScreen(kAlwaysOnField)});
   ASSERT_TRUE(game.AwaitClient(Shown, kStartDeadline).met) << game.GameState();
   std::vector<int> positions;
   const Awaited lost = game.AwaitClient(
@@ -121,7 +122,7 @@ TEST_F(Resting, APointerOnARowTheFieldAlwaysCoversNeverLoses) {
 // Input that waited through a stall is handled before the ticks that fell due
 // during it: the clock stops at what the screen showed when the player moved.
 TEST_F(Resting, AMovementDuringAStallStopsTheClockAtTheTimeShown) {
-  RunningGame game({.parking = OnScreen(kAlwaysOnField)});
+  RunningGame game(GameSetup{.parking = OnScreen(kAlwaysOnField)});
   ASSERT_TRUE(game.AwaitClient(Shown, kStartDeadline).met) << game.GameState();
   const std::optional<std::string> shown = StopWhileTheClockShows(game);
   ASSERT_TRUE(shown) << "the clock never showed clearly; " << game.GameState();
@@ -137,7 +138,7 @@ TEST_F(Resting, AMovementDuringAStallStopsTheClockAtTheTimeShown) {
 
 // Ticks that nobody saw are not replayed: an overdue timer fires once.
 TEST_F(Resting, AStallWithoutInputAdvancesTheClockByAStepNotByTheStall) {
-  RunningGame game({.parking = OnScreen(kAlwaysOnField)});
+  RunningGame game(GameSetup{.parking = OnScreen(kAlwaysOnField)});
   ASSERT_TRUE(game.AwaitClient(Shown, kStartDeadline).met) << game.GameState();
   const std::optional<std::string> before = StopWhileTheClockShows(game);
   ASSERT_TRUE(before) << "the clock never showed clearly; " << game.GameState();
@@ -195,6 +196,23 @@ TEST_F(Resting, ADragFromTheFieldReleasedOnTheCloseMarkLeavesItGray) {
 
 class Managed : public ::testing::Test {
  protected:
+  // A run with openbox on the server first, configured by WriteConfig.
+  GameSetup WithWindowManager(bool maximise, Point parking = {20, 20}) {
+    return GameSetup{
+        .prepare =
+            [config = WriteConfig(maximise)](RunningGame& game) {
+              game.StartBeside(ChildProcess::Options{
+                  .argv = {OPENBOX_PROGRAM, "--config-file", config},
+                  .environment =
+                      EnvironmentWith(CurrentEnvironment(), "DISPLAY", game.X().DisplayName()),
+                  .output = ChildProcess::Output::Discard});
+              if (!game.X().AwaitWindowManager(kStartDeadline))
+                throw std::runtime_error("openbox did not take the display");
+            },
+        .parking = parking,
+    };
+  }
+
   // An rc.xml for openbox, maximising the game when asked.
   std::string WriteConfig(bool maximise) {
     const std::filesystem::path path =
@@ -225,7 +243,7 @@ constexpr Rect kScreen{0, 0, 1280, 1024};
 
 TEST_F(Managed, StartedMaximisedTheWindowFillsTheScreenAndTheLayoutFollows) {
   // On the clock, where the maximised window puts it: safe at every moment.
-  RunningGame game({.parking = {20, 12}, .windowManagerConfig = WriteConfig(true)});
+  RunningGame game(WithWindowManager(true, {20, 12}));
   // Once the field has moved, the bottom band reaches the window's bottom edge.
   std::optional<int> top;
   const Awaited filled = game.AwaitClient(
@@ -259,7 +277,7 @@ enum class Ending { WindowManagerClose, Terminate, AnotherClientDestroys };
 class Ends : public Managed, public ::testing::WithParamInterface<Ending> {};
 
 TEST_P(Ends, WithStatusZero) {
-  RunningGame game({.windowManagerConfig = WriteConfig(false)});
+  RunningGame game(WithWindowManager(false));
   ASSERT_TRUE(game.AwaitClient(Shown, kStartDeadline).met) << game.GameState();
   switch (GetParam()) {
     case Ending::WindowManagerClose:
