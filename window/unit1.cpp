@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "input/window_size.h"
 #include "window/painter.h"
 #include "window/scale_factor.h"
 #include "window/sdl_pointer.h"
@@ -161,8 +162,8 @@ void TApplication::FollowWindowSize() {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_.get(), &width, &height);
-  form_->SetWidth(width / scale_);
-  form_->SetHeight(height / scale_);
+  form_->SetWidth(ClampWindowSide(width / scale_));
+  form_->SetHeight(ClampWindowSide(height / scale_));
 }
 
 // SDL gives a window the player cannot resize the same minimum and maximum size,
