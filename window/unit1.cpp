@@ -11,9 +11,9 @@
 #include "window/painter.h"
 #include "window/scale_factor.h"
 #include "window/sdl_pointer.h"
+#include "window/show_state.h"
 #include "window/window_icon.h"
 #include "window/window_plan.h"
-#include "window/show_state.h"
 
 namespace quorvel {
 
@@ -123,6 +123,8 @@ TApplication::Quit TApplication::Handle(const SDL_Event& event) {
   if (event.type == SDL_QUIT)
     return Quit::Yes;
   if (const std::optional<PointerEvent> pointer = ToPointerEvent(event)) {
+    if (!holdingPointer_ && IsLeavingReport(event, PeekNext(), driver_))
+      return Quit::No;
     loop_->Input(InFormPixels(*pointer, scale_), TimeOf(event));
     return Quit::No;
   }
@@ -132,6 +134,13 @@ TApplication::Quit TApplication::Handle(const SDL_Event& event) {
     return Quit::Yes;
   HandleWindow(event.window);
   return Quit::No;
+}
+
+// The event after the one being handled, if SDL has it queued already.
+const SDL_Event* TApplication::PeekNext() {
+  if (SDL_PeepEvents(&peeked_, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1)
+    return nullptr;
+  return &peeked_;
 }
 
 void TApplication::HandleWindow(const SDL_WindowEvent& event) {

@@ -42,6 +42,7 @@ class TApplication {
 
   Quit Handle(const SDL_Event& event);
   void HandleWindow(const SDL_WindowEvent& event);
+  const SDL_Event* PeekNext();
   void FollowWindowSize();
   void FixSizeUnlessMaximised();
   void HoldPointer(bool hold);
@@ -64,6 +65,7 @@ class TApplication {
   int scale_ = 1;         // window coordinates per form pixel
   Uint64 createdAt_ = 0;  // SDL ticks at the form's time zero
   bool holdingPointer_ = false;
+  SDL_Event peeked_{};
   bool sizeFixed_ = false;
   bool windowDestroyed_ = false;  // by another client
 };

@@ -92,5 +92,32 @@ TEST(ToPointerEvent, TranslatesThePointerAndNothingElse) {
   }
 }
 
+struct LeavingCase {
+  std::string_view name;
+  SDL_Event event;
+  std::optional<SDL_Event> next;
+  std::string_view driver;
+  bool leaving;
+};
+
+TEST(IsLeavingReport, IsTheMovementJustBeforeALeaveOnX11AndWindows) {
+  const std::array cases{
+      LeavingCase{"x11, before the leave", Motion(687, 200), Window(SDL_WINDOWEVENT_LEAVE), "x11",
+                  true},
+      LeavingCase{"windows, before the leave", Motion(0, 50), Window(SDL_WINDOWEVENT_LEAVE),
+                  "windows", true},
+      LeavingCase{"wayland reports no such movement", Motion(687, 200),
+                  Window(SDL_WINDOWEVENT_LEAVE), "wayland", false},
+      LeavingCase{"another movement follows", Motion(687, 200), Motion(686, 200), "x11", false},
+      LeavingCase{"nothing follows yet", Motion(687, 200), std::nullopt, "x11", false},
+      LeavingCase{"a press before the leave", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1, 1),
+                  Window(SDL_WINDOWEVENT_LEAVE), "x11", false},
+  };
+  for (const LeavingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsLeavingReport(c.event, c.next ? &*c.next : nullptr, c.driver), c.leaving);
+  }
+}
+
 }  // namespace
 }  // namespace quorvel
