@@ -238,8 +238,10 @@ class TTimer : public TComponent {
   void SetEnabled(bool enabled);
 
   std::optional<Millis> NextDue() const;
-  // Delivers the event that is due (the form calls this in due order).
-  void Fire();
+  // Delivers the event that is due at `now` (the form calls this in due order).
+  // An event overdue by several intervals is delivered once; the next one is due
+  // at the first point of the period's grid after `now`.
+  void Fire(Millis now);
 
   TNotifyEvent OnTimer;
 

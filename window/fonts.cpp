@@ -2,13 +2,10 @@
 
 #include <array>
 #include <cctype>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <utility>
-
-#include "window/fontconfig_handles.h"
 
 namespace quorvel {
 namespace {
@@ -43,44 +40,6 @@ std::optional<std::string> MatchedAs(const std::optional<FontMatch>& match,
       return name;
   }
   return std::nullopt;
-}
-
-std::string AsString(const FcChar8* text) {
-  return std::string(reinterpret_cast<const char*>(text));
-}
-
-std::optional<FontMatch> AskFontconfig(FcConfig& config, std::string_view family) {
-  const FcPatternHandle pattern(FcPatternCreate());
-  const std::string name(family);
-  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-  const FcLangSetHandle russian(FcLangSetCreate());
-  FcLangSetAdd(russian.get(), reinterpret_cast<const FcChar8*>("ru"));
-  FcPatternAddLangSet(pattern.get(), FC_LANG, russian.get());
-  FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
-  FcConfigSubstitute(&config, pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
-
-  FcResult result = FcResultNoMatch;
-  const FcPatternHandle face(FcFontMatch(&config, pattern.get(), &result));
-  if (!face)
-    return std::nullopt;
-  FontMatch match;
-  FcChar8* text = nullptr;
-  for (int i = 0; FcPatternGetString(face.get(), FC_FAMILY, i, &text) == FcResultMatch; ++i)
-    match.Families.push_back(AsString(text));
-  if (FcPatternGetString(face.get(), FC_FILE, 0, &text) == FcResultMatch)
-    match.File = AsString(text);
-  FcPatternGetInteger(face.get(), FC_INDEX, 0, &match.Index);
-  FcBool outline = FcFalse;
-  FcPatternGetBool(face.get(), FC_OUTLINE, 0, &outline);
-  match.Outline = outline == FcTrue;
-  FcLangSet* langs = nullptr;  // owned by the face
-  if (FcPatternGetLangSet(face.get(), FC_LANG, 0, &langs) == FcResultMatch)
-    match.Cyrillic =
-        FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ru")) != FcLangDifferentLang;
-  return match;
 }
 
 }  // namespace
@@ -128,15 +87,6 @@ std::optional<ResolvedFont> ChooseFont(std::string_view family, const FontQuery&
   if (own && Usable(*own))
     return chosen(*own, own->Families.front());
   return std::nullopt;
-}
-
-FontQuery FontconfigQuery() {
-  const std::shared_ptr<FcConfig> config(FcInitLoadConfigAndFonts(), FreeWith<FcConfigDestroy>{});
-  return [config](std::string_view family) -> std::optional<FontMatch> {
-    if (!config)
-      return std::nullopt;
-    return AskFontconfig(*config, family);
-  };
 }
 
 }  // namespace quorvel

@@ -12,8 +12,8 @@ namespace quorvel {
 // The face a family of the form is drawn with.
 struct ResolvedFont {
   std::string Family;  // the family actually chosen, as the font names itself
-  std::string File;
-  int Index = 0;  // the face inside a font collection
+  std::string File;    // the font file; under GDI, which gives no file, "gdi:" and the face
+  int Index = 0;       // the face inside a font collection
   friend bool operator==(const ResolvedFont&, const ResolvedFont&) = default;
 };
 
@@ -30,6 +30,16 @@ struct FontMatch {
 // no face at all.
 using FontQuery = std::function<std::optional<FontMatch>(std::string_view family)>;
 
+// The bytes of a font file (or collection), as the text engine opens every size from.
+using FaceBytes = std::vector<unsigned char>;
+
+// Where a platform's fonts come from: its lookup, and the bytes of a face it chose
+// (empty when they cannot be had). Each platform has one, chosen by the build.
+struct FontSystem {
+  FontQuery Query;
+  std::function<std::optional<FaceBytes>(const ResolvedFont& face)> Load;
+};
+
 // Families drawn with the same advance widths as `family`, best first. The form
 // was laid out with the widths of its two families; these keep the labels from
 // running into each other.
@@ -45,7 +55,8 @@ bool SameFamily(std::string_view a, std::string_view b);
 // Empty when no usable face exists.
 std::optional<ResolvedFont> ChooseFont(std::string_view family, const FontQuery& query);
 
-// The system's fontconfig, asked for regular upright faces with Russian.
-FontQuery FontconfigQuery();
+// This platform's fonts: fontconfig on Linux, GDI on Windows, each asked for regular
+// upright faces with Russian; the whole font file (or collection) as the bytes.
+FontSystem SystemFonts();
 
 }  // namespace quorvel

@@ -6,33 +6,48 @@
 namespace quorvel {
 namespace {
 
+// Everything is drawn in the form's own pixels; the canvas turns them into the
+// target's at the window's scale factor: rectangles grow by it, and text is
+// rasterised at its pixel size times the factor, so it stays crisp.
 class Canvas {
  public:
-  Canvas(SDL_Surface* target, TextRenderer& text) : target_(target), text_(text) {}
+  Canvas(SDL_Surface* target, TextRenderer& text, int factor)
+      : target_(target), text_(text), factor_(factor) {}
   ~Canvas() { SDL_SetClipRect(target_, nullptr); }
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 
-  void Clip(const SDL_Rect& clip) { SDL_SetClipRect(target_, &clip); }
+  void Clip(const SDL_Rect& clip) {
+    const SDL_Rect scaled = Scaled(clip);
+    SDL_SetClipRect(target_, &scaled);
+  }
 
   void Fill(SDL_Rect rect, Colour colour) {
-    SDL_FillRect(target_, &rect, SDL_MapRGB(target_->format, colour.r, colour.g, colour.b));
+    const SDL_Rect scaled = Scaled(rect);
+    SDL_FillRect(target_, &scaled, SDL_MapRGB(target_->format, colour.r, colour.g, colour.b));
   }
 
   // The text's top-left at x, y.
   void Text(std::string_view utf8, const TFont& font, int x, int y) {
-    if (const SDL_Surface* rendered = text_.Render(utf8, font))
-      Blit(*rendered, x, y);
+    if (const SDL_Surface* rendered = text_.Render(utf8, font, factor_))
+      Blit(*rendered, x * factor_, y * factor_);
   }
 
-  // The text centred in `rect`.
+  // The text centred in `rect`, to the target's pixel.
   void CentredText(std::string_view utf8, const TFont& font, const SDL_Rect& rect) {
-    if (const SDL_Surface* rendered = text_.Render(utf8, font))
-      Blit(*rendered, rect.x + (rect.w - rendered->w) / 2, rect.y + (rect.h - rendered->h) / 2);
+    if (const SDL_Surface* rendered = text_.Render(utf8, font, factor_)) {
+      const SDL_Rect r = Scaled(rect);
+      Blit(*rendered, r.x + (r.w - rendered->w) / 2, r.y + (r.h - rendered->h) / 2);
+    }
   }
 
  private:
-  // Blending, as the text was rasterised onto a transparent background.
+  SDL_Rect Scaled(const SDL_Rect& r) const {
+    return {r.x * factor_, r.y * factor_, r.w * factor_, r.h * factor_};
+  }
+
+  // Blending, as the text was rasterised onto a transparent background; x, y in
+  // the target's pixels.
   void Blit(const SDL_Surface& source, int x, int y) {
     SDL_Rect at{x, y, source.w, source.h};
     // SDL only reads the source; its signature predates const.
@@ -41,6 +56,7 @@ class Canvas {
 
   SDL_Surface* target_;
   TextRenderer& text_;
+  int factor_;
 };
 
 SDL_Rect Intersection(const SDL_Rect& a, const SDL_Rect& b) {
@@ -135,9 +151,10 @@ void PaintChildren(Canvas& canvas, const TForm& form, const TControl& parent, SD
 
 }  // namespace
 
-void Paint(const TForm& form, SDL_Surface* target, TextRenderer& text) {
-  Canvas canvas(target, text);
-  const SDL_Rect whole{0, 0, target->w, target->h};
+void Paint(const TForm& form, SDL_Surface* target, TextRenderer& text, int factor) {
+  Canvas canvas(target, text, factor);
+  // The target in form pixels, a last partial one included.
+  const SDL_Rect whole{0, 0, (target->w + factor - 1) / factor, (target->h + factor - 1) / factor};
   canvas.Clip(whole);
   canvas.Fill(whole, form.Color());
   const SDL_Rect client = Intersection(whole, {0, 0, form.Width(), form.Height()});

@@ -12,6 +12,8 @@ namespace quorvel {
 // are windows of their own), each in creation order, the later above the
 // earlier; everything is clipped to its parent and to the client area. Hidden
 // controls and everything on them are left out, and the slider is never drawn.
-void Paint(const TForm& form, SDL_Surface* target, TextRenderer& text);
+// At `factor` every form pixel covers factor x factor target pixels and text is
+// rasterised at factor times its size; at 1 the target shows the form pixel for pixel.
+void Paint(const TForm& form, SDL_Surface* target, TextRenderer& text, int factor = 1);
 
 }  // namespace quorvel

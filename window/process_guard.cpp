@@ -28,17 +28,6 @@ void KeepOffTheSessionBus() {
   setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
 }
 
-// libwayland looks for its display in XDG_RUNTIME_DIR; without it and without a
-// display named in the environment there is none to find, and SDL's attempt would
-// only add libwayland's own error line to ours. The other drivers keep SDL's order.
-void SkipUnreachableWayland() {
-  const bool named = std::getenv("WAYLAND_DISPLAY") != nullptr ||
-                     std::getenv("WAYLAND_SOCKET") != nullptr ||
-                     std::getenv("XDG_RUNTIME_DIR") != nullptr;
-  if (!named)
-    setenv("SDL_VIDEODRIVER", "x11,kmsdrm,offscreen", 0);
-}
-
 sigset_t EndingSignals() {
   sigset_t signals;
   sigemptyset(&signals);
@@ -59,7 +48,6 @@ void PushQuit() {
 ProcessGuard::ProcessGuard() {
   OpenStandardStreams();
   KeepOffTheSessionBus();
-  SkipUnreachableWayland();
   signal(SIGPIPE, SIG_IGN);
   // Before any thread starts, so that every thread inherits the mask.
   const sigset_t ending = EndingSignals();

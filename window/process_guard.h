@@ -10,7 +10,6 @@ namespace quorvel {
 //   file or connection takes a standard stream's number and error text lands in it;
 // - no session bus started on the game's behalf: without one, SDL would fork
 //   dbus-launch, which outlives the game and writes under $HOME;
-// - no Wayland display looked for where the environment names none;
 // - SIGHUP, SIGTERM and SIGINT an orderly end with status 0, and SIGPIPE no end at
 //   all (a broken display connection is reported by the display layer instead).
 //

@@ -29,14 +29,15 @@ class FontError : public std::runtime_error {
 class TextRenderer {
  public:
   TextRenderer();  // initialises SDL_ttf itself (RAII); usable without any video/window
-  explicit TextRenderer(FontQuery query);  // asks `query` instead of the system's fontconfig
+  explicit TextRenderer(FontSystem fonts);  // asks `fonts` instead of the system's own
 
   // A label's self-sized extent: the caption's width and one line's height.
   Extent Measure(std::string_view utf8, const TFont& font);
-  // The text in font.Color on a transparent background (32-bit ARGB, blended); cached, and
-  // rasterised again only when text, font or colour differ. Valid until the next call that
-  // evicts it; empty text gives nullptr.
-  const SDL_Surface* Render(std::string_view utf8, const TFont& font);
+  // The text in font.Color on a transparent background (32-bit ARGB, blended), with the
+  // face opened at `factor` times the font's pixel size; cached, and rasterised again only
+  // when text, font, colour or factor differ. Valid until the next call that evicts it;
+  // empty text gives nullptr.
+  const SDL_Surface* Render(std::string_view utf8, const TFont& font, int factor = 1);
   // The font file and family chosen for a family the form names.
   const ResolvedFont& Resolve(std::string_view family);
 
@@ -47,16 +48,21 @@ class TextRenderer {
   struct Rendered {
     std::string text;
     TFont font;
+    int factor = 1;
     SurfaceHandle surface;
     std::uint64_t lastUse = 0;
   };
 
-  TTF_Font& Open(const TFont& font);
+  TTF_Font& Open(const TFont& font, int factor = 1);
+  const FaceBytes& Bytes(const ResolvedFont& face);
 
   // Declared first so that the library outlives every font and surface below.
   TtfInit ttf_;
-  FontQuery query_;
+  FontSystem fonts_;
   std::map<std::string, ResolvedFont, std::less<>> resolved_;
+  // Each font file is read once; every size is opened from its bytes, so no file
+  // is opened once a size has been used.
+  std::map<std::string, FaceBytes, std::less<>> bytes_;     // by file
   std::map<std::pair<std::string, int>, FontHandle> open_;  // by file and pixel size
   std::vector<Rendered> rendered_;                          // the least recently used goes
   std::uint64_t uses_ = 0;

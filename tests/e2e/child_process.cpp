@@ -45,12 +45,14 @@ void RedirectTo(const std::string& path, int fd) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent)
     _exit(127);
-  if (options.output == ChildProcess::Output::Discard) {
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
-    }
+  if (options.output != ChildProcess::Output::Inherit) {
+    const bool toFile = options.output == ChildProcess::Output::ToFile;
+    const int sink = toFile ? open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                            : open("/dev/null", O_WRONLY);
+    if (sink < 0)
+      _exit(127);
+    dup2(sink, STDOUT_FILENO);
+    dup2(sink, STDERR_FILENO);
   }
   RedirectTo(options.stdoutPath, STDOUT_FILENO);
   RedirectTo(options.stderrPath, STDERR_FILENO);
@@ -153,6 +155,13 @@ std::vector<std::string> EnvironmentWith(std::vector<std::string> environment,
   const std::string prefix = name + "=";
   std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(prefix); });
   environment.push_back(prefix + value);
+  return environment;
+}
+
+std::vector<std::string> EnvironmentWithout(std::vector<std::string> environment,
+                                            const std::string& name) {
+  const std::string prefix = name + "=";
+  std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(prefix); });
   return environment;
 }
 

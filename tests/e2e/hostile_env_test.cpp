@@ -61,8 +61,7 @@ struct HostileCase {
   End end = End::Signal;
   int signal = SIGTERM;
   int exitCode = 0;
-  std::string line{};             // the whole of stderr; "{display}" stands for the display's name
-  const char* pending = nullptr;  // why the case cannot pass on this branch yet
+  std::string line{};  // the whole of stderr; "{display}" stands for the display's name
 };
 
 std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
@@ -85,7 +84,7 @@ const std::vector<HostileCase> kCases{
      .play = Play::Fails,
      .end = End::ByItself,
      .exitCode = 1,
-     .line = "quorvel: no display to show the window on"},
+     .line = "quorvel: cannot open the display {display} (x11): x11 not available"},
     {.name = "ServerKilledDuringPlay",
      .end = End::ServerKilled,
      .exitCode = 1,
@@ -115,13 +114,11 @@ const std::vector<HostileCase> kCases{
     {.name = "LangC", .environment = {{"LANG", "C"}, {"LC_ALL", "C"}}},
     // An 8-bit locale the machine does not have ready: made for the case with localedef.
     {.name = "LangKoi8r", .locale = "ru_RU.KOI8-R"},
-    // The clock opens its font at every size it grows through.
+    // The clock takes a new font size at every step it grows through.
     {.name = "SixteenDescriptors",
      .descriptorLimit = 16,
      .play = Play::LoseGrowRestart,
-     .end = End::CloseMark,
-     .pending = "each font size opens the font file again and holds a descriptor; it passes "
-                "once each face is opened once, from memory"},
+     .end = End::CloseMark},
     {.name = "StandardStreamsClosed", .streams = Streams::Closed},
     {.name = "Sigterm", .signal = SIGTERM},
     {.name = "Sigint", .signal = SIGINT},
@@ -330,9 +327,6 @@ bool Playing(const Pixels& shot) {
 
 TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
   const HostileCase& c = GetParam();
-  // QUORVEL_RUN_PENDING=1 runs the pending cases too, to see whether they pass yet.
-  if (c.pending != nullptr && std::getenv("QUORVEL_RUN_PENDING") == nullptr)
-    GTEST_SKIP() << "pending: " << c.pending;
   ASSERT_TRUE(fs::exists(kDbusLaunch))
       << "dbus-launch (dbus-x11) must be installed for the session-bus check to mean anything";
   if ((c.home == Home::ReadOnly || c.temp != Temp::Fresh) && geteuid() != 0)
@@ -341,7 +335,7 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
   std::optional<XSession> x;
   std::string display;
   if (c.screen == Screen::Own || c.screen == Screen::Palette) {
-    x.emplace(c.screen == Screen::Palette ? 8 : 24);
+    x.emplace(XSession::Options{.depth = c.screen == Screen::Palette ? 8 : 24});
     display = x->DisplayName();
     known_.insert(x->ServerPid());
     x->MovePointer({20, 20});
@@ -426,7 +420,15 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
     }
   }
 
-  const std::optional<ExitStatus> status = game.WaitForExit(kExitDeadline);
+  // An error that ends the game also shows in a box, as for a player started from a
+  // launcher (stderr is no terminal here); it is dismissed as a player would.
+  std::optional<ExitStatus> status = game.WaitForExit(milliseconds{0});
+  for (const auto until = std::chrono::steady_clock::now() + kExitDeadline;
+       !status && std::chrono::steady_clock::now() < until;) {
+    if (x && c.exitCode != 0 && c.end != End::ServerKilled)
+      x->CloseWindowsTitled("Quorvel");
+    status = game.WaitForExit(milliseconds{100});
+  }
   ASSERT_TRUE(status.has_value()) << "still running; stderr: " << ReadFile(errors);
   EXPECT_TRUE(status->Exited() && status->Code() == c.exitCode)
       << status->Describe() << "; stderr: " << ReadFile(errors);

@@ -311,7 +311,7 @@ std::optional<Settings> Parse(int argc, char** argv) {
 int Soak(const Settings& settings) {
   std::printf("soak: %s for %.0f s, storm seed %u\n", settings.game.c_str(),
               settings.length.count(), settings.seed);
-  RunningGame game(RunningGame::Options{.game = settings.game});
+  RunningGame game(GameSetup{.command = {settings.game}});
   if (!game.AwaitClient(Shown, kStartDeadline).met) {
     std::printf("FAILED: the window never showed; %s\n", game.GameState().c_str());
     return 1;

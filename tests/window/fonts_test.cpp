@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -19,6 +19,11 @@ namespace {
 struct FakeFonts {
   std::map<std::string, FontMatch, std::less<>> installed;
   std::optional<FontMatch> fallback;
+
+  // Every face reads as these bytes, which are no font.
+  FontSystem System(std::optional<FaceBytes> bytes = FaceBytes{'n', 'o'}) const {
+    return FontSystem{Query(), [bytes](const ResolvedFont&) { return bytes; }};
+  }
 
   FontQuery Query() const {
     return [this](std::string_view family) -> std::optional<FontMatch> {
@@ -100,7 +105,7 @@ TEST(ChooseFont, PrefersTheFamilyThenItsWidthsThenAnyFace) {
 
 TEST(TextRenderer, NoUsableFontIsOneLineNamingTheFamily) {
   const FakeFonts latinOnly{{}, Face("Latin Only", false)};
-  TextRenderer text(latinOnly.Query());
+  TextRenderer text(latinOnly.System());
   try {
     text.Measure("0:00", TFont{"Times New Roman", 8, Charset::Cyrillic, clLime});
     FAIL() << "measured without a font";
@@ -111,27 +116,87 @@ TEST(TextRenderer, NoUsableFontIsOneLineNamingTheFamily) {
   }
 }
 
-TEST(TextRenderer, AFontFileThatWillNotOpenIsAFontError) {
+TEST(TextRenderer, AFontThatCannotBeReadOrOpenedIsAFontError) {
   const FakeFonts broken{{{"MS Sans Serif", Face("MS Sans Serif")}}, std::nullopt};
-  TextRenderer text(broken.Query());
-  EXPECT_EQ(text.Resolve("MS Sans Serif").File, "/fonts/MS Sans Serif.ttf");
-  EXPECT_THROW(text.Measure("X", TFont{"MS Sans Serif", 12}), FontError);
+  for (const std::optional<FaceBytes>& bytes :
+       {std::optional<FaceBytes>{}, std::optional{FaceBytes{'n', 'o'}}}) {
+    TextRenderer text(broken.System(bytes));
+    EXPECT_EQ(text.Resolve("MS Sans Serif").File, "/fonts/MS Sans Serif.ttf");
+    EXPECT_THROW(text.Measure("X", TFont{"MS Sans Serif", 12}), FontError);
+  }
 }
 
-// The fonts of this machine, through its fontconfig.
+// The fonts of this machine, through its own lookup (fontconfig, GDI), and
+// their bytes as the platform gives them.
 TEST(SystemFonts, ResolveToTheFamiliesOrTheirMetricTwins) {
   TextRenderer text;
+  const FontSystem system = SystemFonts();
   const ResolvedFont& serif = text.Resolve("Times New Roman");
-  EXPECT_TRUE(serif.Family == "Times New Roman" || serif.Family == "Liberation Serif")
+  EXPECT_TRUE(serif.Family == "Times New Roman" || serif.Family == "Liberation Serif" ||
+              serif.Family == "Tinos")
       << serif.Family;
-  EXPECT_TRUE(std::filesystem::exists(serif.File)) << serif.File;
+  const std::optional<FaceBytes> serifBytes = system.Load(serif);
+  ASSERT_TRUE(serifBytes) << serif.File;
+  EXPECT_GT(serifBytes->size(), 10000u) << serif.File;
 
   const ResolvedFont& sans = text.Resolve("MS Sans Serif");
   EXPECT_NE(sans.Family, "DejaVu Sans");
   EXPECT_TRUE(sans.Family == "MS Sans Serif" || sans.Family == "Microsoft Sans Serif" ||
               sans.Family == "Liberation Sans" || sans.Family == "Arimo")
       << sans.Family;
-  EXPECT_TRUE(std::filesystem::exists(sans.File)) << sans.File;
+  const std::optional<FaceBytes> sansBytes = system.Load(sans);
+  ASSERT_TRUE(sansBytes) << sans.File;
+  EXPECT_GT(sansBytes->size(), 10000u) << sans.File;
+  std::cout << "resolved: " << serif.Family << " (" << serif.File << "), " << sans.Family << " ("
+            << sans.File << ")\n";
+}
+
+// A lookup names the face it found, never just the name it was asked for: the
+// choice of a substitute depends on it.
+TEST(SystemFonts, AMissingFamilyIsAnsweredWithAnotherFaceOrNone) {
+  const FontSystem system = SystemFonts();
+  const std::optional<FontMatch> match = system.Query("Quorvel Missing Family");
+  if (!match)
+    return;
+  ASSERT_FALSE(match->Families.empty());
+  for (const std::string& name : match->Families)
+    EXPECT_FALSE(SameFamily(name, "Quorvel Missing Family")) << name;
+}
+
+// What the platform hands over is a whole font file: a TrueType or OpenType face,
+// or a collection of them.
+TEST(SystemFonts, TheBytesAreAFontFile) {
+  TextRenderer text;
+  const FontSystem system = SystemFonts();
+  for (const std::string_view family : {"Times New Roman", "MS Sans Serif"}) {
+    SCOPED_TRACE(family);
+    const std::optional<FaceBytes> bytes = system.Load(text.Resolve(family));
+    ASSERT_TRUE(bytes && bytes->size() > 4);
+    const std::string signature(bytes->begin(), bytes->begin() + 4);
+    EXPECT_TRUE(signature == std::string("\0\1\0\0", 4) || signature == "OTTO" ||
+                signature == "true" || signature == "ttcf")
+        << "starts with " << signature;
+  }
+}
+
+// Growing the clock takes a new size every step; none of them may need the file again.
+TEST(SystemFonts, EachFaceIsReadOnceWhateverTheSizes) {
+  FontSystem system = SystemFonts();
+  std::map<std::string, int> reads;
+  auto load = system.Load;
+  system.Load = [&reads, load](const ResolvedFont& face) {
+    ++reads[face.File];
+    return load(face);
+  };
+  TextRenderer text(system);
+  for (int points = 8; points <= 72; points += 4) {
+    text.Measure("0:01", TFont{"Times New Roman", points, Charset::Cyrillic, clLime});
+    text.Render("0:01", TFont{"Times New Roman", points, Charset::Cyrillic, clLime});
+  }
+  text.Measure("X", TFont{"MS Sans Serif", 12});
+  ASSERT_FALSE(reads.empty());
+  for (const auto& [file, count] : reads)
+    EXPECT_EQ(count, 1) << file;
 }
 
 // The best-result heading on the top band starts at 432 and the best result at 612.
