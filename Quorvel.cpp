@@ -1,17 +1,23 @@
 #include <exception>
-#include <iostream>
+#include <string>
 
+#include "window/fatal_error.h"
+#include "window/process_guard.h"
 #include "window/unit1.h"
 
 // SDL wants the full signature of main on the platforms where it supplies its own.
 int main(int /*argc*/, char* /*argv*/[]) {
+  // First, before anything opens a file or starts a thread.
+  quorvel::ProcessGuard guard;
+  // Outside the try, so that the display is still open while an error is reported.
+  quorvel::TApplication Application;
   try {
-    quorvel::TApplication Application;
     Application.Initialize();
+    const quorvel::ProcessGuard::SdlForwarding endingSignals(guard);
     Application.CreateForm(quorvel::Form1);
     Application.Run();
   } catch (const std::exception& error) {
-    std::cerr << "quorvel: " << error.what() << '\n';
+    quorvel::ReportFatalError(std::string("quorvel: ") + error.what());
     return 1;
   }
   return 0;

@@ -312,8 +312,8 @@ std::optional<Millis> TTimer::NextDue() const {
   return periodStart_ + (fired_ + 1) * interval_;
 }
 
-void TTimer::Fire() {
-  ++fired_;
+void TTimer::Fire(Millis now) {
+  fired_ = std::max(fired_ + 1, (now - periodStart_) / interval_);
   if (OnTimer)
     OnTimer(*this);
 }

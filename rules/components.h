@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,15 +25,27 @@ struct Extent {
   friend bool operator==(Extent, Extent) = default;
 };
 
+// The nearest int: sums of coordinates are taken wide and brought back, so that
+// no value a caller can pass overflows.
+constexpr int SaturateToInt(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
+}
+
 // Integer pixels relative to the parent's client area, y downwards.
 struct TRect {
   int Left = 0;
   int Top = 0;
   int Width = 0;
   int Height = 0;
-  int Right() const { return Left + Width; }   // one past the last column
-  int Bottom() const { return Top + Height; }  // one past the last row
-  bool Contains(int x, int y) const { return x >= Left && x < Right() && y >= Top && y < Bottom(); }
+  // One past the last column and row, saturated at the limits of int.
+  int Right() const { return SaturateToInt(std::int64_t{Left} + Width); }
+  int Bottom() const { return SaturateToInt(std::int64_t{Top} + Height); }
+  // Exact for any values, the far edges included.
+  bool Contains(int x, int y) const {
+    return x >= Left && x < std::int64_t{Left} + Width && y >= Top &&
+           y < std::int64_t{Top} + Height;
+  }
   friend bool operator==(TRect, TRect) = default;
 };
 
@@ -262,8 +276,10 @@ class TTimer : public TComponent {
   void SetEnabled(bool enabled);
 
   std::optional<Millis> NextDue() const;
-  // Delivers the event that is due (the form calls this in due order).
-  void Fire();
+  // Delivers the event that is due at `now` (the form calls this in due order).
+  // An event overdue by several intervals is delivered once; the next one is due
+  // at the first point of the period's grid after `now`.
+  void Fire(Millis now);
 
   TNotifyEvent OnTimer;
 

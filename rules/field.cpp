@@ -16,7 +16,9 @@ void TForm1::TrackBar1Change(TComponent& /*Sender*/) {
   Panel1.SetHeight(TrackBar1.Position());
   Panel2.SetTop(Panel1.Height());
   Panel3.SetTop(Panel1.Height() + Panel2.Height());
-  Panel3.SetHeight(Height() - Panel1.Height() - Panel2.Height());
+  // Taken wide: no form height overflows (a real window is far from the limits).
+  Panel3.SetHeight(
+      SaturateToInt(std::int64_t{Height()} - Panel1.Height() - std::int64_t{Panel2.Height()}));
 }
 
 }  // namespace quorvel

@@ -171,9 +171,11 @@ std::optional<Millis> TForm::NextDue() const {
   return next;
 }
 
-void TForm::AdvanceTo(Millis now) {
+void TForm::DeliverDue(Millis now) {
+  SetNow(now);
   for (;;) {
-    // The earliest due event; on a tie the timer created first wins.
+    // The earliest due event; on a tie the timer created first wins. A timer
+    // that fired is due again only after `now`, so each fires once.
     TTimer* next = nullptr;
     Millis nextDue = 0;
     for (TTimer* timer : timers_) {
@@ -184,11 +186,15 @@ void TForm::AdvanceTo(Millis now) {
       }
     }
     if (next == nullptr)
-      break;
-    now_ = std::max(now_, nextDue);
-    next->Fire();
+      return;
+    next->Fire(now_);
   }
-  now_ = std::max(now_, now);
+}
+
+void TForm::AdvanceTo(Millis now) {
+  for (std::optional<Millis> due = NextDue(); due && *due <= now; due = NextDue())
+    DeliverDue(*due);
+  SetNow(now);
 }
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -42,9 +43,15 @@ class TForm : public TControl {
   }
   TComponent* FindComponent(std::string_view name) const;
 
-  // Time. AdvanceTo delivers, in due order (ties in creation order), every timer
-  // event due at or before `now`; each handler sees the time its event was due.
+  // Time, as the message loop delivers it. DeliverDue is one turn of the loop
+  // at `now`: every timer that is due fires once, however many of its intervals
+  // have passed, in due order (ties in creation order). AdvanceTo runs the loop
+  // as if it woke at each due time up to `now`, so every event is delivered and
+  // each handler sees the time its event was due. SetNow moves the clock for
+  // input handled before the timers of its turn, and fires nothing.
+  void DeliverDue(Millis now);
   void AdvanceTo(Millis now);
+  void SetNow(Millis now) { now_ = std::max(now_, now); }
   Millis Now() const { return now_; }
   std::optional<Millis> NextDue() const;
 

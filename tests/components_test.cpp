@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -49,6 +50,28 @@ INSTANTIATE_TEST_SUITE_P(
                       SetterCase{"PanelVisible", [](TForm1& f) { f.Panel4.SetVisible(false); },
                                  [](TForm1& f) { f.Panel4.SetVisible(true); }}),
     [](const auto& p) { return p.param.what; });
+
+// Rectangles at impossible coordinates: their far edges saturate and the
+// containment test stays exact up to the last column and row of int.
+TEST(Rect, EdgesAtTheLimitsOfIntAreExact) {
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  const TRect farRight{kMax - 1, 0, 10, 10};
+  EXPECT_EQ(farRight.Right(), kMax);
+  EXPECT_TRUE(farRight.Contains(kMax, 5));
+  EXPECT_TRUE(farRight.Contains(kMax - 1, 9));
+  EXPECT_FALSE(farRight.Contains(kMax, 10));
+
+  const TRect whole{kMin, kMin, kMax, kMax};
+  EXPECT_EQ(whole.Bottom(), -1);
+  EXPECT_TRUE(whole.Contains(kMin, -2));
+  EXPECT_FALSE(whole.Contains(0, -1));
+
+  const TRect negative{kMin, kMin, -10, -10};  // widths no control has: empty, not wrapped
+  EXPECT_EQ(negative.Right(), kMin);
+  EXPECT_FALSE(negative.Contains(kMin, kMin));
+  EXPECT_FALSE(negative.Contains(kMax, kMax));
+}
 
 TEST(SettingRules, ARepeatedTimerSwitchKeepsItsPeriod) {
   TForm1 form(testing::MeasureByCodePoints);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "rules/form1.h"
@@ -97,6 +98,25 @@ TEST(Layout, TheBottomBandReachesATallerWindowsBottomEdge) {
   EXPECT_EQ(form.Panel1.Width(), 689);
   EXPECT_EQ(form.Panel2.Left(), 8);
   EXPECT_EQ(form.Panel2.Width(), 673);
+}
+
+// Heights no window has, at the limits of int: the bottom band saturates instead
+// of overflowing, and still ends at the form's bottom edge wherever it can.
+TEST(Layout, FormHeightsAtTheLimitsOfIntDoNotOverflow) {
+  struct Case {
+    int formHeight;
+    int bottomHeight;
+  };
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  for (const Case& c :
+       {Case{kMax, kMax - 157}, Case{0, -157}, Case{kMin + 100, kMin}, Case{kMin, kMin}}) {
+    TForm1 form(testing::MeasureByCodePoints);
+    form.SetHeight(c.formHeight);
+    form.TrackBar1.SetPosition(4);
+    EXPECT_EQ(form.Panel3.Height(), c.bottomHeight) << c.formHeight;
+    EXPECT_EQ(form.Panel3.Top(), 157) << c.formHeight;
+  }
 }
 
 TEST(FieldTicks, TheFirstTickKeepsTheStoredLayoutAndTheSecondMovesTheFieldTo4) {

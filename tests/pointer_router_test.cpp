@@ -7,55 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "input/pointer_router.h"
 #include "rules/form1.h"
-#include "window/pointer_router.h"
+#include "tests/capitals_wide.h"
 
 namespace quorvel {
 namespace {
 
-bool IsCapital(char32_t c) {
-  return (c >= U'A' && c <= U'Z') || (c >= 0x0410 && c <= 0x042F) || c == 0x0401;
-}
-
-// A deterministic stand-in for the real fonts, shaped like them where it matters:
-// a capital is twice as wide as a small letter, a digit, a space or punctuation.
-// That makes the banner's hover text "Ещё Раз ?!?" narrower than "ПРОИГРАЛ", as
-// it is in real serif fonts, so both right ends lie on the field with room
-// between them. A capital is 10/16 of the character height wide, anything else
-// 5/16; a line is as tall as the character height. Code points, not bytes.
-Extent CapitalsWide(std::string_view text, const TFont& font) {
-  int units = 0;
-  char32_t pending = 0;
-  const auto flush = [&] {
-    if (pending != 0)
-      units += IsCapital(pending) ? 10 : 5;
-  };
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte & 0xC0) == 0x80) {
-      pending = (pending << 6) | (byte & 0x3Fu);
-      continue;
-    }
-    flush();
-    pending = byte < 0x80   ? byte
-              : byte < 0xE0 ? byte & 0x1Fu
-              : byte < 0xF0 ? byte & 0x0Fu
-                            : byte & 0x07u;
-  }
-  flush();
-  const int height = font.Height();
-  return {units * height / 16, height};
-}
-
-// With CapitalsWide, in the stored layout (form coordinates, last pixel included):
-//   Label1 "0:00"  12..24 x 7..17      Label4 "0:00"  612..634 x 7..25
-//   Label3 "X"    672..681 x 8..23     Label5        432..537 x 8..26
-//   Label2 "ПРОИГРАЛ" 104..583, hover text 104..493; rows 168..263 (164..259 lost)
-//   Label12 "Т"   624..663 x 8..71     Shape1        608..680 x 8..80
-
 // The real game form with a router over it, driven as the window's loop would.
 struct Game {
-  TForm1 form{CapitalsWide};
+  TForm1 form{testing::CapitalsWide};
   PointerRouter router{form};
 
   void Send(PointerEvent event) { router.Handle(event); }
@@ -185,7 +146,7 @@ TEST(ControlAt, FindsTheTopMostVisibleControlAndSkipsHiddenOnes) {
       {Scene::AboutShown, 688, 0, "nobody"},
   };
   for (const HitCase& c : cases) {
-    TForm1 form(CapitalsWide);
+    TForm1 form(testing::CapitalsWide);
     switch (c.scene) {
       case Scene::Playing:
         break;
@@ -615,20 +576,40 @@ TEST_F(Routing, AfterARestartOnTheBannerItGetsALeaveAtTheNextCheck) {
   EXPECT_EQ(Hovered(), &form.Panel2);
 }
 
-TEST_F(Routing, WhileACaptureHoldsOnlyTheHolderCanBeEntered) {
+// The check follows the pointer while a capture holds; only the holder hears of it.
+TEST_F(Routing, WhileACaptureHoldsOnlyTheHolderHearsEnterAndLeave) {
+  std::vector<std::string> log;
+  for (TControl* control : std::vector<TControl*>{&form.Panel2, &form.Label3}) {
+    for (auto [event, what] : {std::pair{&control->OnMouseEnter, "enter "},
+                               std::pair{&control->OnMouseLeave, "leave "}}) {
+      *event = [&log, what, bound = *event](TComponent& c) {
+        log.push_back(what + c.Name());
+        if (bound)
+          bound(c);
+      };
+    }
+  }
   Move(300, 200);
   router.CheckHover();
   Press(300, 200);
   Move(675, 12);
   router.CheckHover();
-  EXPECT_EQ(Hovered(), nullptr);
-  EXPECT_EQ(form.Label3.Font().Color, clGray);
+  EXPECT_EQ(Hovered(), &form.Label3);
   Move(300, 200);
   router.CheckHover();
   EXPECT_EQ(Hovered(), &form.Panel2);
-  Release(675, 12);
+  Move(675, 12);
   router.CheckHover();
-  EXPECT_EQ(Hovered(), &form.Label3);
+  Release(675, 12);
+  // Found while the field held the capture, "X" is not entered again now.
+  router.CheckHover();
+  EXPECT_EQ(log, (std::vector<std::string>{"enter Panel2", "leave Panel2", "enter Panel2",
+                                           "leave Panel2"}));
+  EXPECT_EQ(form.Label3.Font().Color, clGray);
+  Move(650, 12);
+  router.CheckHover();
+  Move(675, 12);
+  router.CheckHover();
   EXPECT_EQ(form.Label3.Font().Color, clSilver);
 }
 

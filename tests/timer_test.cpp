@@ -12,8 +12,7 @@ namespace quorvel {
 namespace {
 
 // Two bare timers on a form of their own, recording every event they deliver.
-class Timers : public ::testing::Test {
- protected:
+struct TwoTimers {
   static constexpr std::array kComponents{
       ComponentDescription{.Name = "Fast", .Kind = ComponentKind::Timer, .Interval = 100},
       ComponentDescription{.Name = "Slow", .Kind = ComponentKind::Timer, .Interval = 200},
@@ -21,7 +20,7 @@ class Timers : public ::testing::Test {
   static constexpr FormDescription kForm{
       .Name = "Form", .ClientWidth = 10, .ClientHeight = 10, .Components = kComponents};
 
-  Timers() : form(kForm, testing::MeasureByCodePoints) {
+  TwoTimers() : form(kForm, testing::MeasureByCodePoints) {
     for (TTimer* timer : {&fast, &slow}) {
       timer->OnTimer = [this, timer](TComponent&) {
         fired.emplace_back(timer->Name(), form.Now());
@@ -35,9 +34,12 @@ class Timers : public ::testing::Test {
   std::vector<std::pair<std::string, Millis>> fired;
 };
 
+class Timers : public ::testing::Test, public TwoTimers {};
+
 using Fired = std::vector<std::pair<std::string, Millis>>;
 
-TEST_F(Timers, CatchUpDeliversEveryMissedEventInDueOrderWithTiesInCreationOrder) {
+// Virtual time, as a loop that woke at every due time would deliver it.
+TEST_F(Timers, AdvancingDeliversEveryEventInDueOrderWithTiesInCreationOrder) {
   form.AdvanceTo(450);
   EXPECT_EQ(fired, (Fired{{"Fast", 100},
                           {"Fast", 200},
@@ -47,6 +49,53 @@ TEST_F(Timers, CatchUpDeliversEveryMissedEventInDueOrderWithTiesInCreationOrder)
                           {"Slow", 400}}));
   EXPECT_EQ(form.Now(), 450);
   EXPECT_EQ(form.NextDue(), 500);
+}
+
+// One turn of a loop that woke late: every overdue timer fires once, however
+// many intervals it missed, the earlier due first, and stays on its grid.
+struct OverdueCase {
+  const char* name;
+  Millis wokeAt;
+  Fired fired;
+  Millis fastNext;
+  Millis slowNext;
+};
+
+TEST_F(Timers, ATurnFiresEachOverdueTimerOnceAndKeepsItsGrid) {
+  const std::array cases{
+      OverdueCase{"on time", 100, {{"Fast", 100}}, 200, 200},
+      OverdueCase{"both due, tie", 200, {{"Fast", 200}, {"Slow", 200}}, 300, 400},
+      OverdueCase{"a long stall", 30'050, {{"Fast", 30'050}, {"Slow", 30'050}}, 30'100, 30'200},
+      OverdueCase{"on a shared grid point", 600, {{"Fast", 600}, {"Slow", 600}}, 700, 800},
+      OverdueCase{"nothing due yet", 99, {}, 100, 200},
+  };
+  for (const OverdueCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoTimers fresh;
+    fresh.form.DeliverDue(c.wokeAt);
+    EXPECT_EQ(fresh.fired, c.fired);
+    EXPECT_EQ(fresh.fast.NextDue(), c.fastNext);
+    EXPECT_EQ(fresh.slow.NextDue(), c.slowNext);
+  }
+}
+
+// The earlier-due of two overdue timers fires first, whatever their creation order.
+TEST_F(Timers, AfterAStallTheEarlierDueFiresFirst) {
+  form.DeliverDue(100);  // Fast next at 200, Slow at 200
+  form.DeliverDue(150);
+  slow.SetEnabled(false);
+  form.SetNow(160);
+  slow.SetEnabled(true);  // Slow now due at 360
+  fired.clear();
+  form.DeliverDue(5000);
+  EXPECT_EQ(fired, (Fired{{"Fast", 5000}, {"Slow", 5000}}));
+  form.DeliverDue(5000);
+  EXPECT_EQ(fast.NextDue(), 5100);
+  EXPECT_EQ(slow.NextDue(), 5160);
+  fired.clear();
+  slow.SetInterval(10);  // restarts at 5000: due 5010, before Fast's 5100
+  form.DeliverDue(9000);
+  EXPECT_EQ(fired, (Fired{{"Slow", 9000}, {"Fast", 9000}}));
 }
 
 TEST_F(Timers, LateDeliveryDoesNotShiftTheRhythm) {

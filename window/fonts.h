@@ -12,8 +12,8 @@ namespace quorvel {
 // The face a family of the form is drawn with.
 struct ResolvedFont {
   std::string Family;  // the family actually chosen, as the font names itself
-  std::string File;
-  int Index = 0;  // the face inside a font collection
+  std::string File;    // the font file; under GDI, which gives no file, "gdi:" and the face
+  int Index = 0;       // the face inside a font collection
   friend bool operator==(const ResolvedFont&, const ResolvedFont&) = default;
 };
 
@@ -55,8 +55,8 @@ bool SameFamily(std::string_view a, std::string_view b);
 // Empty when no usable face exists.
 std::optional<ResolvedFont> ChooseFont(std::string_view family, const FontQuery& query);
 
-// This platform's fonts: on Linux fontconfig, asked for regular upright faces with
-// Russian, and the font files read whole.
+// This platform's fonts: fontconfig on Linux, GDI on Windows, each asked for regular
+// upright faces with Russian; the whole font file (or collection) as the bytes.
 FontSystem SystemFonts();
 
 }  // namespace quorvel

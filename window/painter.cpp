@@ -1,38 +1,37 @@
 #include "window/painter.h"
 
 #include <algorithm>
-#include <array>
 
 #include "rules/region.h"
 
 namespace quorvel {
 namespace {
 
-SDL_Rect ToSdl(const TRect& r) {
-  return {r.Left, r.Top, r.Width, r.Height};
-}
-
+// Everything is drawn in the form's own pixels; the canvas turns them into the
+// target's at the window's scale factor: rectangles grow by it, and text is
+// rasterised at its pixel size times the factor, so it stays crisp.
 class Canvas {
  public:
-  Canvas(SDL_Surface* target, TextRenderer& text) : target_(target), text_(text) {}
+  Canvas(SDL_Surface* target, TextRenderer& text, int factor)
+      : target_(target), text_(text), factor_(factor) {}
   ~Canvas() { SDL_SetClipRect(target_, nullptr); }
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 
   void Clip(const TRect& clip) {
-    const SDL_Rect rect = ToSdl(clip);
+    const SDL_Rect rect = Scaled(clip);
     SDL_SetClipRect(target_, &rect);
   }
 
   void Fill(const TRect& rect, Colour colour) {
-    const SDL_Rect r = ToSdl(rect);
+    const SDL_Rect r = Scaled(rect);
     SDL_FillRect(target_, &r, SDL_MapRGB(target_->format, colour.r, colour.g, colour.b));
   }
 
   // The text's top-left at x, y.
   void Text(std::string_view utf8, const TFont& font, int x, int y) {
-    if (const SDL_Surface* rendered = text_.Render(utf8, font)) {
-      SDL_Rect at{x, y, rendered->w, rendered->h};
+    if (const SDL_Surface* rendered = text_.Render(utf8, font, factor_)) {
+      SDL_Rect at{x * factor_, y * factor_, rendered->w, rendered->h};
       // Blending, as the text was rasterised onto a transparent background. SDL
       // only reads the source; its signature predates const.
       SDL_BlitSurface(const_cast<SDL_Surface*>(rendered), nullptr, target_, &at);
@@ -40,8 +39,13 @@ class Canvas {
   }
 
  private:
+  SDL_Rect Scaled(const TRect& r) const {
+    return {r.Left * factor_, r.Top * factor_, r.Width * factor_, r.Height * factor_};
+  }
+
   SDL_Surface* target_;
   TextRenderer& text_;
+  int factor_;
 };
 
 Colour ColorOf(const TControl& control) {
@@ -150,18 +154,23 @@ void PaintChildren(Canvas& canvas, const TForm& form, const TControl& parent, in
   }
 }
 
+// The target in form pixels, a last partial one included.
+TRect InFormPixels(const SDL_Surface& target, int factor) {
+  return {0, 0, (target.w + factor - 1) / factor, (target.h + factor - 1) / factor};
+}
+
 }  // namespace
 
-void Paint(const TForm& form, SDL_Surface* target, TextRenderer& text) {
-  const TRect whole{0, 0, target->w, target->h};
-  Paint(form, target, text, std::span(&whole, 1));
+void Paint(const TForm& form, SDL_Surface* target, TextRenderer& text, int factor) {
+  const TRect whole = InFormPixels(*target, factor);
+  Paint(form, target, text, std::span(&whole, 1), factor);
 }
 
 void Paint(const TForm& form, SDL_Surface* target, TextRenderer& text,
-           std::span<const TRect> damage) {
+           std::span<const TRect> damage, int factor) {
   text.StartFrame();
-  Canvas canvas(target, text);
-  const TRect surface{0, 0, target->w, target->h};
+  Canvas canvas(target, text, factor);
+  const TRect surface = InFormPixels(*target, factor);
   const TRect client = Intersection(surface, {0, 0, form.Width(), form.Height()});
   for (const TRect& area : damage) {
     const TRect clip = Intersection(area, surface);
@@ -173,17 +182,6 @@ void Paint(const TForm& form, SDL_Surface* target, TextRenderer& text,
     if (!IsEmpty(inClient))
       PaintChildren(canvas, form, form, 0, 0, inClient);
   }
-}
-
-long long Present(SDL_Window& window, const Region& damage) {
-  std::array<SDL_Rect, Region::kMaxRects> rects{};
-  std::size_t count = 0;
-  for (const TRect& r : damage.Rects())
-    rects[count++] = ToSdl(r);
-  // SDL queues one put per rectangle and flushes them together, so the display
-  // server gets the frame's pixels in one go.
-  SDL_UpdateWindowSurfaceRects(&window, rects.data(), static_cast<int>(count));
-  return damage.Area();
 }
 
 }  // namespace quorvel

@@ -37,6 +37,9 @@ class LibraryInit {
   LibraryInit(const LibraryInit&) = delete;
   LibraryInit& operator=(const LibraryInit&) = delete;
 
+  // Leaves the library as it is, for the end of the process to take down.
+  void Abandon() { owns_ = false; }
+
  private:
   bool owns_ = true;
 };

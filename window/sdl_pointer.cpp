@@ -20,10 +20,8 @@ std::optional<PointerEvent> FromButton(const SDL_MouseButtonEvent& b, PointerEve
   const std::optional<PointerButton> button = ToButton(b.button);
   if (!button)
     return std::nullopt;
-  PointerEvent event{.kind = kind, .x = b.x, .y = b.y, .button = *button};
-  if (kind == PointerEvent::Kind::Press)
-    event.clicks = b.clicks;
-  return event;
+  // SDL's click count is left out: the loop counts double clicks by the game's rule.
+  return PointerEvent{.kind = kind, .x = b.x, .y = b.y, .button = *button};
 }
 
 }  // namespace
@@ -44,6 +42,13 @@ std::optional<PointerEvent> ToPointerEvent(const SDL_Event& event) {
     default:
       return std::nullopt;
   }
+}
+
+bool IsLeavingReport(const SDL_Event& event, const SDL_Event* next, std::string_view driver) {
+  // Wayland tells of the leave alone; its last movement is a real one.
+  if (driver == "wayland" || event.type != SDL_MOUSEMOTION || next == nullptr)
+    return false;
+  return next->type == SDL_WINDOWEVENT && next->window.event == SDL_WINDOWEVENT_LEAVE;
 }
 
 }  // namespace quorvel

@@ -3,14 +3,23 @@
 #include <SDL.h>
 
 #include <optional>
+#include <string_view>
 
-#include "window/pointer_event.h"
+#include "input/pointer_event.h"
 
 namespace quorvel {
 
 // The pointer events the game takes from SDL's events: movement, presses and
-// releases of the three buttons (with SDL's click count), and the pointer leaving
-// the window. Anything else, the extra side buttons included, gives nothing.
+// releases of the three buttons, and the pointer leaving the window. Anything
+// else, the extra side buttons included, gives nothing.
 std::optional<PointerEvent> ToPointerEvent(const SDL_Event& event);
+
+// SDL's X11 and Windows drivers report the pointer leaving the window as one more
+// movement, to where it crossed the edge, clamped into the window, just before
+// the leave itself: a place where the pointer never was, which would lose the
+// game whenever the pointer left from the field. Whether `event` is that report,
+// given the event queued after it (none when `next` is null), on video driver
+// `driver`, while the window does not hold the pointer.
+bool IsLeavingReport(const SDL_Event& event, const SDL_Event* next, std::string_view driver);
 
 }  // namespace quorvel

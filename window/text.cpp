@@ -58,9 +58,9 @@ const ResolvedFont& TextRenderer::Resolve(std::string_view family) {
   return resolved_.emplace(std::string(family), std::move(*chosen)).first->second;
 }
 
-TTF_Font& TextRenderer::Open(const TFont& font) {
+TTF_Font& TextRenderer::Open(const TFont& font, int factor) {
   const ResolvedFont& resolved = Resolve(font.Name);
-  const int pixels = PointsToPixels(font.Size);
+  const int pixels = PointsToPixels(font.Size) * factor;
   const auto found = std::find_if(open_.begin(), open_.end(), [&](const OpenSize& o) {
     return o.pixels == pixels && o.file == resolved.File;
   });
@@ -98,24 +98,25 @@ const FaceBytes& TextRenderer::Bytes(const ResolvedFont& face) {
 // A label is measured when it shows, and drawn right after: rasterising it now
 // shapes the text once for both instead of twice. The blended surface has the
 // caption's width and one line's height.
-Extent TextRenderer::Measure(std::string_view utf8, const TFont& font) {
-  if (const SDL_Surface* rendered = Render(utf8, font))
-    return {rendered->w, rendered->h};
-  return {0, TTF_FontHeight(&Open(font))};
+Extent TextRenderer::Measure(std::string_view utf8, const TFont& font, int factor) {
+  const auto inForm = [factor](int pixels) { return (pixels + factor - 1) / factor; };
+  if (const SDL_Surface* rendered = Render(utf8, font, factor))
+    return {inForm(rendered->w), inForm(rendered->h)};
+  return {0, inForm(TTF_FontHeight(&Open(font, factor)))};
 }
 
-const SDL_Surface* TextRenderer::Render(std::string_view utf8, const TFont& font) {
+const SDL_Surface* TextRenderer::Render(std::string_view utf8, const TFont& font, int factor) {
   if (utf8.empty())
     return nullptr;
   const auto cached = std::find_if(rendered_.begin(), rendered_.end(), [&](const Rendered& r) {
-    return r.text == utf8 && r.font == font;
+    return r.text == utf8 && r.font == font && r.factor == factor;
   });
   if (cached != rendered_.end()) {
     Touch(cached->use);
     return cached->surface.get();
   }
   const SDL_Color colour{font.Color.r, font.Color.g, font.Color.b, SDL_ALPHA_OPAQUE};
-  TTF_Font& face = Open(font);
+  TTF_Font& face = Open(font, factor);
   scratch_.assign(utf8);
   SurfaceHandle surface(TTF_RenderUTF8_Blended(&face, scratch_.c_str(), colour));
   if (!surface)
@@ -124,7 +125,7 @@ const SDL_Surface* TextRenderer::Render(std::string_view utf8, const TFont& font
   ++rasterised_;
   const std::size_t cost = SurfaceBytes(*surface);
   MakeRoom(rendered_, textBytes_, budget_.texts, cost);
-  Rendered entry{std::string(utf8), font, std::move(surface), {}};
+  Rendered entry{std::string(utf8), font, factor, std::move(surface), {}};
   entry.use.bytes = cost;
   Touch(entry.use);
   textBytes_ += cost;

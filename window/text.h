@@ -40,13 +40,16 @@ class TextRenderer {
   TextRenderer();  // initialises SDL_ttf itself (RAII); usable without any video/window
   explicit TextRenderer(FontSystem fonts, TextBudget budget = {});  // asks `fonts` instead
 
-  // A label's self-sized extent: the caption's width and one line's height. The
-  // text is rasterised and cached on the way, as it is about to be drawn.
-  Extent Measure(std::string_view utf8, const TFont& font);
-  // The text in font.Color on a transparent background (32-bit ARGB, blended); cached, and
-  // rasterised again only when text, font or colour differ. Valid until the frame after
-  // the one it was drawn in ends; empty text gives nullptr.
-  const SDL_Surface* Render(std::string_view utf8, const TFont& font);
+  // A label's self-sized extent: the caption's width and one line's height, in form
+  // pixels for text drawn at `factor`, rounded up so that the text drawn at that
+  // factor lies inside the label. The text is rasterised and cached on the way, as
+  // it is about to be drawn.
+  Extent Measure(std::string_view utf8, const TFont& font, int factor = 1);
+  // The text in font.Color on a transparent background (32-bit ARGB, blended), with the
+  // face opened at `factor` times the font's pixel size; cached, and rasterised again only
+  // when text, font, colour or factor differ. Valid until the frame after the one it was
+  // drawn in ends; empty text gives nullptr.
+  const SDL_Surface* Render(std::string_view utf8, const TFont& font, int factor = 1);
   // The font file and family chosen for a family the form names.
   const ResolvedFont& Resolve(std::string_view family);
 
@@ -71,6 +74,7 @@ class TextRenderer {
   struct Rendered {
     std::string text;
     TFont font;
+    int factor = 1;
     SurfaceHandle surface;
     Use use;
   };
@@ -81,7 +85,7 @@ class TextRenderer {
     Use use;
   };
 
-  TTF_Font& Open(const TFont& font);
+  TTF_Font& Open(const TFont& font, int factor = 1);
   const FaceBytes& Bytes(const ResolvedFont& face);
   void Touch(Use& use) {
     use.last = ++uses_;

@@ -1,13 +1,23 @@
 #include "window/unit1.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cstdlib>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "input/window_size.h"
+#include "window/display_depth.h"
 #include "window/painter.h"
+#include "window/scale_factor.h"
 #include "window/sdl_pointer.h"
+#include "window/show_state.h"
+#include "window/window_icon.h"
+#include "window/window_plan.h"
 
 namespace quorvel {
 
@@ -25,6 +35,13 @@ void SetHint(const char* name, const char* value) {
 TApplication::~TApplication() {
   if (variable_ != nullptr)
     *variable_ = nullptr;
+  // SDL cannot take down a window that another client destroyed: it would wait
+  // for the window to be unmapped, or free what went with it. The process is
+  // ending, so the window and the display connection are left to it.
+  if (windowDestroyed_) {
+    static_cast<void>(window_.release());
+    video_->Abandon();
+  }
 }
 
 void TApplication::Initialize() {
@@ -32,42 +49,85 @@ void TApplication::Initialize() {
   SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // A plain desktop window: the compositor keeps compositing it.
   SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  // Positions keep arriving outside the window while a button is held.
-  SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
-  // The window surface as plain shared memory: SDL would otherwise put an OpenGL
-  // renderer behind it, with its threads, its start-up time and its wake-ups.
-  SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The loop's rules say when the window holds the pointer (while a capture is
+  // held, so positions keep arriving outside the window); SDL's own guess is off.
+  SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   // A game played by watching, not by typing: the screen saver is not ours to stop.
   SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // SDL names the X11 window class after this, or else after the executable's file.
+  // SDL names the X11 window class and the Wayland app id after these, or else
+  // after the executable's file.
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", "quorvel", 1);
-  video_.emplace();
-  // With no window system SDL falls back to drivers that show nothing.
-  const std::string_view driver = SDL_GetCurrentVideoDriver();
-  if (driver == "offscreen" || driver == "dummy")
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "quorvel", 1);
+  ChooseVideoDrivers();
+  try {
+    video_.emplace();
+  } catch (const std::runtime_error&) {
+    // Which display, which drivers were tried, and SDL's reason.
+    const char* display = std::getenv("DISPLAY");
+    const char* drivers = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    throw std::runtime_error(VideoError(std::string("open the display") +
+                                            (display != nullptr && *display != '\0' ? " " : "") +
+                                            (display != nullptr ? display : ""),
+                                        drivers != nullptr ? drivers : "any driver"));
+  }
+  driver_ = SDL_GetCurrentVideoDriver();
+  // A user's choice may still name a driver that shows nothing.
+  if (driver_ == "offscreen" || driver_ == "dummy")
     throw std::runtime_error("no display to show the window on");
+  // The window surface as plain shared memory: SDL would otherwise put an OpenGL
+  // renderer behind it, with its threads, its start-up time and its wake-ups. On
+  // Wayland SDL has no such surface; the window frame brings its own there.
+  if (driver_ == "x11")
+    SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // There is no keyboard input, so no input method either.
   SDL_StopTextInput();
   text_.emplace();
 }
 
 void TApplication::CreateForm(TForm1*& variable) {
-  form_ = std::make_unique<TForm1>([&text = *text_](std::string_view caption, const TFont& font) {
-    return text.Measure(caption, font);
+  // Labels are measured as they are drawn, at the window's factor: a text drawn
+  // at twice its size may be a pixel wider than twice its single size.
+  form_ = std::make_unique<TForm1>([this](std::string_view caption, const TFont& font) {
+    return text_->Measure(caption, font, window_ ? PaintFactor() : scale_);
   });
+  // Every family the form names is chosen now, so that a missing font is told
+  // before any window shows, not at the first paint.
+  ResolveFonts();
   createdAt_ = SDL_GetPerformanceCounter();
   variable = form_.get();
   variable_ = &variable;
-  router_.emplace(*form_);
-  window_.reset(SDL_CreateWindow(form_->Caption().c_str(), form_->ScreenLeft(), form_->ScreenTop(),
-                                 form_->Width(), form_->Height(),
-                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS));
+  loop_.emplace(*form_);
+  const WindowPlan plan = PlanWindow(driver_, *form_);
+  scale_ = plan.factor;
+  window_.reset(SDL_CreateWindow(
+      form_->Caption().c_str(), plan.x, plan.y, plan.width, plan.height,
+      SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | plan.flags));
   if (!window_)
-    throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
+    throw std::runtime_error(VideoError("create the window", driver_));
+  RequireTrueColour(*window_);
+  platform_.Watch(window_.get());
+  SetWindowIcon(window_.get());
+  frame_ = MakeWindowFrame(*window_, driver_);
+}
+
+void TApplication::ResolveFonts() {
+  text_->Resolve(form_->Font().Name);
+  for (const TComponent* component : form_->Components()) {
+    switch (component->Kind()) {
+      case ComponentKind::Label:
+        text_->Resolve(static_cast<const TLabel*>(component)->Font().Name);
+        break;
+      case ComponentKind::Panel:
+        text_->Resolve(static_cast<const TPanel*>(component)->Font().Name);
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 void TApplication::Run() {
-  SDL_ShowWindow(window_.get());
+  ShowWindowAs(*window_, LauncherShowState());
   // A window manager may have maximised it on the way.
   FollowWindowSize();
   Quit quit = Quit::No;
@@ -79,29 +139,48 @@ void TApplication::Run() {
           quit = Quit::Yes;
       } while (SDL_PollEvent(&event) != 0);
     }
-    form_->AdvanceTo(Now());
-    router_->CheckHover();
+    loop_->Turn(Now());
+    HoldPointer(loop_->HoldPointer());
     // The first paint waits for the window to show: a hidden window keeps nothing.
-    if (shown_ && form_->NeedsRepaint())
+    if (shown_ && loop_->Paint())
       Repaint();
   }
 }
 
 TApplication::Quit TApplication::Handle(const SDL_Event& event) {
+  if (platform_.Destroyed(event)) {
+    windowDestroyed_ = true;
+    return Quit::Yes;
+  }
   if (event.type == SDL_QUIT)
     return Quit::Yes;
   if (const std::optional<PointerEvent> pointer = ToPointerEvent(event)) {
-    HandlePointer(event, *pointer);
+    if (!holdingPointer_ && IsLeavingReport(event, PeekNext(), driver_))
+      return Quit::No;
+    loop_->Input(InFormPixels(*pointer, scale_), TimeOf(event));
     return Quit::No;
   }
   if (event.type != SDL_WINDOWEVENT)
     return Quit::No;
-  switch (event.window.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-      return Quit::Yes;
+  if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+    return Quit::Yes;
+  HandleWindow(event.window);
+  return Quit::No;
+}
+
+// The event after the one being handled, if SDL has it queued already.
+const SDL_Event* TApplication::PeekNext() {
+  if (SDL_PeepEvents(&peeked_, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1)
+    return nullptr;
+  return &peeked_;
+}
+
+void TApplication::HandleWindow(const SDL_WindowEvent& event) {
+  switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
       FollowWindowSize();
+      // The pixels per window coordinate may have changed with the size.
+      form_->Invalidate();
       break;
     case SDL_WINDOWEVENT_SHOWN:
       shown_ = true;
@@ -110,22 +189,17 @@ TApplication::Quit TApplication::Handle(const SDL_Event& event) {
       // SDL tells no rectangle: the whole window was exposed.
       shown_ = true;
       form_->Invalidate();
+      FixSizeUnlessMaximised();
+      break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      if (std::exchange(sizeFixed_, false))
+        SDL_SetWindowResizable(window_.get(), SDL_TRUE);
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      FixSizeUnlessMaximised();
       break;
     default:
       break;
-  }
-  return Quit::No;
-}
-
-void TApplication::HandlePointer(const SDL_Event& event, const PointerEvent& pointer) {
-  // Timers that fell due before the input go first.
-  form_->AdvanceTo(std::max(form_->Now(), TimeOf(event)));
-  router_->Handle(pointer);
-  if (pointer.button == PointerButton::Left) {
-    if (pointer.kind == PointerEvent::Kind::Press)
-      SDL_CaptureMouse(SDL_TRUE);
-    else if (pointer.kind == PointerEvent::Kind::Release)
-      SDL_CaptureMouse(SDL_FALSE);
   }
 }
 
@@ -134,20 +208,55 @@ void TApplication::FollowWindowSize() {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_.get(), &width, &height);
-  form_->SetWidth(width);
-  form_->SetHeight(height);
+  form_->SetWidth(ClampWindowSide(width / scale_));
+  form_->SetHeight(ClampWindowSide(height / scale_));
 }
 
-// Only the damage is painted and pushed.
+// SDL gives a window the player cannot resize the same minimum and maximum size,
+// which also keeps a window manager from growing it when it maximises it at
+// start. So the window is created resizable, stays so while the manager keeps it
+// maximised, and is fixed at the stored size whenever it shows unmaximised.
+// (Fixing it at the maximised size would make SDL move it, which the manager
+// takes as the end of maximising.)
+void TApplication::FixSizeUnlessMaximised() {
+  const bool maximised = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MAXIMIZED) != 0;
+  if (maximised || sizeFixed_)
+    return;
+  sizeFixed_ = true;
+  const FormDescription& stored = Form1Description();
+  SDL_SetWindowSize(window_.get(), stored.ClientWidth * scale_, stored.ClientHeight * scale_);
+  SDL_SetWindowResizable(window_.get(), SDL_FALSE);
+}
+
+void TApplication::HoldPointer(bool hold) {
+  if (hold == holdingPointer_)
+    return;
+  holdingPointer_ = hold;
+  SDL_CaptureMouse(hold ? SDL_TRUE : SDL_FALSE);
+}
+
+// Only the damage is painted and pushed, in one update.
 void TApplication::Repaint() {
-  // Asked again each time: a resize replaces the surface.
-  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-  if (surface == nullptr)
-    throw std::runtime_error(std::string("cannot draw the window: ") + SDL_GetError());
   const Region& damage = form_->Damage();
-  Paint(*form_, surface, *text_, damage.Rects());
-  Present(*window_, damage);
+  const int factor = PaintFactor();
+  Paint(*form_, &frame_->Surface(), *text_, damage.Rects(), factor);
+  std::array<SDL_Rect, Region::kMaxRects> pixels{};
+  std::size_t count = 0;
+  for (const TRect& r : damage.Rects())
+    pixels[count++] = {r.Left * factor, r.Top * factor, r.Width * factor, r.Height * factor};
+  frame_->Present(std::span(pixels.data(), count));
   form_->Painted();
+}
+
+// Pixels per form pixel: window coordinates per form pixel, times the pixels per
+// window coordinate where the compositor scales (Wayland).
+int TApplication::PaintFactor() const {
+  int points = 0;
+  int pixels = 0;
+  int ignored = 0;
+  SDL_GetWindowSize(window_.get(), &points, &ignored);
+  SDL_GetWindowSizeInPixels(window_.get(), &pixels, &ignored);
+  return scale_ * std::max(1, points > 0 ? pixels / points : 1);
 }
 
 // The form's time, in whole milliseconds, from SDL's high-resolution counter.
@@ -166,7 +275,7 @@ Millis TApplication::TimeOf(const SDL_Event& event) const {
 // Until the next due timer, rounded up to SDL's whole milliseconds so that the wait
 // never ends before the timer is due; forever when none is due.
 int TApplication::WaitMillis() const {
-  const std::optional<Millis> due = form_->NextDue();
+  const std::optional<Millis> due = loop_->WakeAt();
   if (!due)
     return -1;
   const Uint64 frequency = SDL_GetPerformanceFrequency();

@@ -4,21 +4,25 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
+#include "input/loop_rules.h"
 #include "rules/form1.h"
-#include "window/pointer_router.h"
+#include "window/platform.h"
 #include "window/sdl_handles.h"
 #include "window/text.h"
-#include "window/x11_error_filter.h"
+#include "window/window_frame.h"
 
 namespace quorvel {
 
 // The game's window, while the application holds it.
 extern TForm1* Form1;
 
-// The application: the form as one SDL window, its timers as due times of the
-// event loop, and the pointer routed to its components. Everything it takes is
-// given back when it goes, in the reverse order.
+// The application: the form as one SDL window and SDL's events handed to the
+// loop's rules (input/loop_rules.h), which decide what runs, when to paint and
+// when to wake. This class only waits, translates, stamps, hands over, holds
+// the pointer when told to and paints. Everything it takes is given back when
+// it goes, in the reverse order.
 class TApplication {
  public:
   TApplication() = default;
@@ -28,8 +32,7 @@ class TApplication {
 
   // Opens the display.
   void Initialize();
-  // Builds the form, points `variable` at it and prepares its window, hidden; it is
-  // painted once it shows.
+  // Builds the form, points `variable` at it and prepares its window, hidden and painted.
   void CreateForm(TForm1*& variable);
   // Shows the window and handles events until the form closes or the system ends the program.
   void Run();
@@ -37,24 +40,36 @@ class TApplication {
  private:
   enum class Quit { No, Yes };
 
+  void ResolveFonts();
   Quit Handle(const SDL_Event& event);
-  void HandlePointer(const SDL_Event& event, const PointerEvent& pointer);
+  void HandleWindow(const SDL_WindowEvent& event);
+  const SDL_Event* PeekNext();
   void FollowWindowSize();
+  void FixSizeUnlessMaximised();
+  void HoldPointer(bool hold);
   void Repaint();
+  int PaintFactor() const;
   Millis Now() const;
   Millis TimeOf(const SDL_Event& event) const;
   int WaitMillis() const;
 
   // In order of taking, so they are released the other way round.
-  X11WakeupErrorFilter x11Errors_;
+  PlatformHooks platform_;
   std::optional<SdlVideoInit> video_;
+  std::string driver_;  // SDL's video driver
   std::optional<TextRenderer> text_;
   std::unique_ptr<TForm1> form_;
   TForm1** variable_ = nullptr;
-  std::optional<PointerRouter> router_;
+  std::optional<LoopRules> loop_;
   WindowHandle window_;
+  std::unique_ptr<WindowFrame> frame_;
+  int scale_ = 1;         // window coordinates per form pixel
   Uint64 createdAt_ = 0;  // SDL's performance counter at the form's time zero
   bool shown_ = false;
+  bool holdingPointer_ = false;
+  SDL_Event peeked_{};
+  bool sizeFixed_ = false;
+  bool windowDestroyed_ = false;  // by another client
 };
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +29,15 @@ std::vector<char*> CStrings(const std::vector<std::string>& strings) {
   return pointers;
 }
 
+// In the forked child: the file at `path`, created afresh, becomes `fd`.
+void RedirectTo(const std::string& path, int fd) {
+  if (path.empty())
+    return;
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (file >= 0)
+    dup2(file, fd);
+}
+
 // Runs in the forked child: only async-signal-safe calls until exec.
 [[noreturn]] void BecomeChild(const ChildProcess::Options& options, char* const* argv,
                               char* const* envp, pid_t parent) {
@@ -35,15 +45,31 @@ std::vector<char*> CStrings(const std::vector<std::string>& strings) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent)
     _exit(127);
-  if (options.output == ChildProcess::Output::Discard) {
-    const int null = open("/dev/null", O_WRONLY);
-    if (null >= 0) {
-      dup2(null, STDOUT_FILENO);
-      dup2(null, STDERR_FILENO);
-    }
+  if (options.output != ChildProcess::Output::Inherit) {
+    const bool toFile = options.output == ChildProcess::Output::ToFile;
+    const int sink = toFile ? open(options.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                            : open("/dev/null", O_WRONLY);
+    if (sink < 0)
+      _exit(127);
+    dup2(sink, STDOUT_FILENO);
+    dup2(sink, STDERR_FILENO);
+  }
+  RedirectTo(options.stdoutPath, STDOUT_FILENO);
+  RedirectTo(options.stderrPath, STDERR_FILENO);
+  if (options.ownSession)
+    setsid();
+  if (options.descriptorLimit >= 0) {
+    const rlimit limit{static_cast<rlim_t>(options.descriptorLimit),
+                       static_cast<rlim_t>(options.descriptorLimit)};
+    setrlimit(RLIMIT_NOFILE, &limit);
   }
   if (options.inheritedFd >= 0)
     fcntl(options.inheritedFd, F_SETFD, 0);
+  if (options.closeStandardStreams) {
+    close(STDIN_FILENO);
+    close(STDOUT_FILENO);
+    close(STDERR_FILENO);
+  }
   execve(argv[0], argv, envp);
   _exit(127);
 }
@@ -100,6 +126,11 @@ std::optional<ExitStatus> ChildProcess::WaitForExit(std::chrono::milliseconds de
   return status_;
 }
 
+void ChildProcess::Signal(int signal) {
+  if (pid_ >= 0 && !Poll())
+    kill(pid_, signal);
+}
+
 void ChildProcess::Stop() {
   if (pid_ < 0 || Poll())
     return;
@@ -124,6 +155,13 @@ std::vector<std::string> EnvironmentWith(std::vector<std::string> environment,
   const std::string prefix = name + "=";
   std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(prefix); });
   environment.push_back(prefix + value);
+  return environment;
+}
+
+std::vector<std::string> EnvironmentWithout(std::vector<std::string> environment,
+                                            const std::string& name) {
+  const std::string prefix = name + "=";
+  std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(prefix); });
   return environment;
 }
 

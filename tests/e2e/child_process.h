@@ -21,13 +21,19 @@ struct ExitStatus {
 // SIGKILL) and reaped when its owner goes, so no test leaves a process behind.
 class ChildProcess {
  public:
-  enum class Output { Inherit, Discard };
+  enum class Output { Inherit, Discard, ToFile };
 
   struct Options {
     std::vector<std::string> argv;
     std::vector<std::string> environment;  // "NAME=value" each, the whole environment
     Output output = Output::Inherit;
-    int inheritedFd = -1;  // a descriptor the child keeps across exec, or -1
+    std::string outputFile = {};  // for ToFile: standard output and error both go there
+    int inheritedFd = -1;         // a descriptor the child keeps across exec, or -1
+    std::string stdoutPath{};     // when set, the child's stdout goes to this file, created afresh
+    std::string stderrPath{};     // the same for stderr
+    bool ownSession = false;      // the child leads a new session and process group
+    int descriptorLimit = -1;     // RLIMIT_NOFILE for the child, or -1 to inherit
+    bool closeStandardStreams = false;  // the child starts with fds 0, 1 and 2 closed
   };
 
   explicit ChildProcess(const Options& options);
@@ -40,6 +46,8 @@ class ChildProcess {
   std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds deadline);
   // Whether it has ended, without waiting.
   std::optional<ExitStatus> Poll();
+  // Sends `signal` while the child has not been reaped.
+  void Signal(int signal);
 
  private:
   void Stop();
@@ -51,6 +59,9 @@ class ChildProcess {
 // The environment of this process with `name` set to `value` (replacing it if present).
 std::vector<std::string> EnvironmentWith(std::vector<std::string> environment,
                                          const std::string& name, const std::string& value);
+// The same without `name`.
+std::vector<std::string> EnvironmentWithout(std::vector<std::string> environment,
+                                            const std::string& name);
 std::vector<std::string> CurrentEnvironment();
 
 }  // namespace quorvel::e2e

@@ -166,7 +166,7 @@ TEST_F(GameWindow, FirstShowsTheStoredLayoutAtTheWindowsPlace) {
   }
 
   // The ring just outside the client area still shows the root window.
-  const Pixels around = game_.Grab(kAroundClient);
+  const Pixels around = game_.Grab(Around(kClientArea));
   const Pixels& before = game_.RootAround();
   int changed = 0;
   int aqua = 0;

@@ -38,6 +38,24 @@ std::string Describe(const std::vector<Run>& runs) {
   return out.str();
 }
 
+Pixels Downsampled(const Pixels& scaled, int factor) {
+  Pixels form(scaled.Width() / factor, scaled.Height() / factor, Colour{});
+  for (int y = 0; y < form.Height(); ++y) {
+    for (int x = 0; x < form.Width(); ++x)
+      form.Set(x, y, scaled.At(factor * x, factor * y));
+  }
+  return form;
+}
+
+Pixels Enlarged(const Pixels& pixels, int factor) {
+  Pixels enlarged(pixels.Width() * factor, pixels.Height() * factor, Colour{});
+  for (int y = 0; y < enlarged.Height(); ++y) {
+    for (int x = 0; x < enlarged.Width(); ++x)
+      enlarged.Set(x, y, pixels.At(x / factor, y / factor));
+  }
+  return enlarged;
+}
+
 bool SavePpm(const Pixels& pixels, const std::string& path) {
   std::ofstream out(path, std::ios::binary);
   out << "P6\n" << pixels.Width() << ' ' << pixels.Height() << "\n255\n";

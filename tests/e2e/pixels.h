@@ -80,6 +80,14 @@ class Pixels {
 
 std::string Describe(const std::vector<Run>& runs);
 
+// Every `factor`-th pixel of every `factor`-th row, from the top-left: the form's
+// own pixels as a window at that scale shows them, each a factor x factor block.
+Pixels Downsampled(const Pixels& scaled, int factor);
+
+// Each pixel as a factor x factor block: a bitmap enlarged, as a compositor
+// scales a window that was not drawn at its scale.
+Pixels Enlarged(const Pixels& pixels, int factor);
+
 // Writes the grid as a binary PPM image, to look at what a failed test saw.
 bool SavePpm(const Pixels& pixels, const std::string& path);
 

@@ -33,8 +33,8 @@ Colour ColourAt(const SDL_Surface& surface, int x, int y) {
 }  // namespace
 
 Pixels RenderLabel(TextRenderer& text, std::string_view caption, const TFont& font,
-                   Colour background) {
-  const SDL_Surface* rendered = text.Render(caption, font);
+                   Colour background, int factor) {
+  const SDL_Surface* rendered = text.Render(caption, font, factor);
   if (rendered == nullptr)
     throw std::invalid_argument("nothing to render");
   // The painter's way: fill with the parent's colour, blit the text with blending.

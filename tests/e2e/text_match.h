@@ -12,9 +12,10 @@
 namespace quorvel::e2e {
 
 // A label as it looks on its parent: its rectangle in the parent's colour with
-// the text blended onto it, drawn by the game's own text renderer.
+// the text blended onto it, drawn by the game's own text renderer (at `factor`
+// times the font's pixel size, as a window at that scale draws it).
 Pixels RenderLabel(TextRenderer& text, std::string_view caption, const TFont& font,
-                   Colour background);
+                   Colour background, int factor = 1);
 
 // One look the screen may show at some place.
 struct Candidate {

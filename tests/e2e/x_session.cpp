@@ -1,9 +1,11 @@
 #include "tests/e2e/x_session.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -11,12 +13,38 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 namespace quorvel::e2e {
 namespace {
 
 constexpr std::chrono::milliseconds kServerStart{10000};
+constexpr std::chrono::milliseconds kClientRun{10000};
+
+// A file with the given text, removed when it goes.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::string& text) {
+    std::string path = (std::filesystem::temp_directory_path() / "quorvel-XXXXXX").string();
+    const int fd = mkstemp(path.data());
+    if (fd < 0)
+      throw std::runtime_error(std::string("mkstemp: ") + std::strerror(errno));
+    path_ = path;
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    if (!written)
+      throw std::runtime_error("cannot write " + path_);
+  }
+  ~TemporaryFile() { std::filesystem::remove(path_); }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 // Both ends of a pipe, each closed when it goes.
 class Pipe {
@@ -45,9 +73,11 @@ class Pipe {
 };
 
 // Xvfb writes the display number it chose, and a newline, once it accepts connections.
-std::string ReadDisplayNumber(int fd, ChildProcess& server) {
+// The name is built a digit at a time after its colon: GCC 12 at -O3 mistakes
+// prepending the colon to a returned string for an overlapping copy (-Wrestrict).
+std::string ReadDisplayName(int fd, ChildProcess& server) {
   const auto until = std::chrono::steady_clock::now() + kServerStart;
-  std::string number;
+  std::string name = ":";
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         until - std::chrono::steady_clock::now());
@@ -58,10 +88,10 @@ std::string ReadDisplayNumber(int fd, ChildProcess& server) {
       continue;
     char c = 0;
     const ssize_t got = read(fd, &c, 1);
-    if (got == 1 && c == '\n' && !number.empty())
-      return number;
+    if (got == 1 && c == '\n' && name.size() > 1)
+      return name;
     if (got == 1 && c >= '0' && c <= '9') {
-      number += c;
+      name += c;
       continue;
     }
     if (got == 0) {
@@ -90,18 +120,30 @@ bool EightBitChannels(const XImage& image) {
 
 }  // namespace
 
-XSession::XSession() {
+XSession::XSession(const Options& options) {
   Pipe ready;
   const std::string fd = std::to_string(ready.WriteEnd());
+  std::vector<std::string> argv{XVFB_PROGRAM,
+                                "-displayfd",
+                                fd,
+                                "-screen",
+                                "0",
+                                std::to_string(options.width) + "x" +
+                                    std::to_string(options.height) + "x" +
+                                    std::to_string(options.depth),
+                                "-nolisten",
+                                "tcp"};
+  if (options.dpi > 0)
+    argv.insert(argv.end(), {"-dpi", std::to_string(options.dpi)});
   server_.emplace(ChildProcess::Options{
-      .argv = {XVFB_PROGRAM, "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+      .argv = argv,
       .environment = CurrentEnvironment(),
       .output = ChildProcess::Output::Discard,
       .inheritedFd = ready.WriteEnd(),
   });
   // Only the server may hold the write end, so that its death reads as end of file.
   ready.CloseWriteEnd();
-  displayName_ = ":" + ReadDisplayNumber(ready.ReadEnd(), *server_);
+  displayName_ = ReadDisplayName(ready.ReadEnd(), *server_);
   display_.reset(XOpenDisplay(displayName_.c_str()));
   if (!display_)
     throw std::runtime_error("cannot connect to Xvfb on " + displayName_);
@@ -115,6 +157,46 @@ XSession::XSession() {
 
 XSession::~XSession() = default;
 
+int XSession::CloseWindowsTitled(const std::string& title) {
+  Display* display = display_.get();
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+    return 0;
+  int closed = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    char* name = nullptr;
+    const bool titled =
+        XFetchName(display, children[i], &name) != 0 && name != nullptr && title == name;
+    if (name != nullptr)
+      XFree(name);
+    if (!titled)
+      continue;
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = children[i];
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, children[i], False, NoEventMask, &close);
+    ++closed;
+  }
+  if (children != nullptr)
+    XFree(children);
+  XSync(display, False);
+  return closed;
+}
+
+void XSession::KillServer() {
+  // Ours goes first, cleanly: closing a broken connection would end in Xlib's fatal handler.
+  display_.reset();
+  server_->Signal(SIGKILL);
+  server_->WaitForExit(std::chrono::milliseconds{5000});
+}
+
 void XSession::MovePointer(Point screen) {
   XTestFakeMotionEvent(display_.get(), DefaultScreen(display_.get()), screen.x, screen.y,
                        CurrentTime);
@@ -122,8 +204,62 @@ void XSession::MovePointer(Point screen) {
 }
 
 void XSession::LeftButton(Button state) {
-  XTestFakeButtonEvent(display_.get(), Button1, state == Button::Down ? True : False, CurrentTime);
+  PressButton(Button1, state);
+}
+
+void XSession::PressButton(unsigned button, Button state) {
+  XTestFakeButtonEvent(display_.get(), button, state == Button::Down ? True : False, CurrentTime);
   XSync(display_.get(), False);
+}
+
+bool XSession::AwaitWindowManager(std::chrono::milliseconds deadline) const {
+  Display* display = display_.get();
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  const auto until = std::chrono::steady_clock::now() + deadline;
+  while (std::chrono::steady_clock::now() < until) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool found =
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &items, &after, &data) == Success &&
+        items == 1;
+    if (data != nullptr)
+      XFree(data);
+    if (found)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds{20});
+  }
+  return false;
+}
+
+void XSession::SetRootCardinals(const std::string& name, const std::vector<long>& values) {
+  Display* display = display_.get();
+  const Atom atom = XInternAtom(display, name.c_str(), False);
+  // Xlib takes 32-bit properties as longs.
+  XChangeProperty(display, DefaultRootWindow(display), atom, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(values.data()),
+                  static_cast<int>(values.size()));
+  XSync(display, False);
+}
+
+void XSession::RunClient(std::vector<std::string> argv, const std::string& input) const {
+  std::optional<TemporaryFile> file;
+  if (!input.empty()) {
+    file.emplace(input);
+    argv.push_back(file->Path());
+  }
+  const std::string what = argv.front();
+  ChildProcess client(ChildProcess::Options{
+      .argv = std::move(argv),
+      .environment = EnvironmentWith(CurrentEnvironment(), "DISPLAY", displayName_),
+  });
+  const std::optional<ExitStatus> status = client.WaitForExit(kClientRun);
+  if (!status || !status->Exited() || status->Code() != 0)
+    throw std::runtime_error(what + " on " + displayName_ + ": " +
+                             (status ? status->Describe() : std::string("did not finish")));
 }
 
 Pixels XSession::Grab(const Rect& rect) const {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -126,20 +126,57 @@ TEST(TextRenderer, AFontThatCannotBeReadOrOpenedIsAFontError) {
   }
 }
 
-// The fonts of this machine, through its fontconfig.
+// The fonts of this machine, through its own lookup (fontconfig, GDI), and
+// their bytes as the platform gives them.
 TEST(SystemFonts, ResolveToTheFamiliesOrTheirMetricTwins) {
   TextRenderer text;
+  const FontSystem system = SystemFonts();
   const ResolvedFont& serif = text.Resolve("Times New Roman");
-  EXPECT_TRUE(serif.Family == "Times New Roman" || serif.Family == "Liberation Serif")
+  EXPECT_TRUE(serif.Family == "Times New Roman" || serif.Family == "Liberation Serif" ||
+              serif.Family == "Tinos")
       << serif.Family;
-  EXPECT_TRUE(std::filesystem::exists(serif.File)) << serif.File;
+  const std::optional<FaceBytes> serifBytes = system.Load(serif);
+  ASSERT_TRUE(serifBytes) << serif.File;
+  EXPECT_GT(serifBytes->size(), 10000u) << serif.File;
 
   const ResolvedFont& sans = text.Resolve("MS Sans Serif");
   EXPECT_NE(sans.Family, "DejaVu Sans");
   EXPECT_TRUE(sans.Family == "MS Sans Serif" || sans.Family == "Microsoft Sans Serif" ||
               sans.Family == "Liberation Sans" || sans.Family == "Arimo")
       << sans.Family;
-  EXPECT_TRUE(std::filesystem::exists(sans.File)) << sans.File;
+  const std::optional<FaceBytes> sansBytes = system.Load(sans);
+  ASSERT_TRUE(sansBytes) << sans.File;
+  EXPECT_GT(sansBytes->size(), 10000u) << sans.File;
+  std::cout << "resolved: " << serif.Family << " (" << serif.File << "), " << sans.Family << " ("
+            << sans.File << ")\n";
+}
+
+// A lookup names the face it found, never just the name it was asked for: the
+// choice of a substitute depends on it.
+TEST(SystemFonts, AMissingFamilyIsAnsweredWithAnotherFaceOrNone) {
+  const FontSystem system = SystemFonts();
+  const std::optional<FontMatch> match = system.Query("Quorvel Missing Family");
+  if (!match)
+    return;
+  ASSERT_FALSE(match->Families.empty());
+  for (const std::string& name : match->Families)
+    EXPECT_FALSE(SameFamily(name, "Quorvel Missing Family")) << name;
+}
+
+// What the platform hands over is a whole font file: a TrueType or OpenType face,
+// or a collection of them.
+TEST(SystemFonts, TheBytesAreAFontFile) {
+  TextRenderer text;
+  const FontSystem system = SystemFonts();
+  for (const std::string_view family : {"Times New Roman", "MS Sans Serif"}) {
+    SCOPED_TRACE(family);
+    const std::optional<FaceBytes> bytes = system.Load(text.Resolve(family));
+    ASSERT_TRUE(bytes && bytes->size() > 4);
+    const std::string signature(bytes->begin(), bytes->begin() + 4);
+    EXPECT_TRUE(signature == std::string("\0\1\0\0", 4) || signature == "OTTO" ||
+                signature == "true" || signature == "ttcf")
+        << "starts with " << signature;
+  }
 }
 
 // Growing the clock takes a new size every step; none of them may need the file again.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <functional>
@@ -65,7 +66,9 @@ class Canvas {
   explicit Canvas(int width = 688, int height = 446)
       : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888)) {}
 
-  void PaintFrom(const TForm& form, TextRenderer& text) { Paint(form, surface_.get(), text); }
+  void PaintFrom(const TForm& form, TextRenderer& text, int factor = 1) {
+    Paint(form, surface_.get(), text, factor);
+  }
   void PaintDamage(TForm& form, TextRenderer& text) {
     Paint(form, surface_.get(), text, form.Damage().Rects());
   }
@@ -248,6 +251,66 @@ TEST_F(PaintedForm, AboutScreenCoversEverything) {
   EXPECT_GT(canvas.Like(InForm(form.Label8), clRed), 100);
   EXPECT_GT(canvas.Like(InForm(form.Label9), clGreen), 100);
   EXPECT_GT(canvas.Like(InForm(form.Label6), clYellow), 100);
+}
+
+// At factor 2 every form pixel is a 2 x 2 block of what factor 1 paints, bevels
+// and circle included, except for text, which is rasterised anew at twice its
+// pixel size: about twice as tall and wide, and not the single-size text enlarged.
+TEST_F(PaintedForm, AtFactorTwoEveryPixelDoublesAndTextIsRasterisedAtTwiceItsSize) {
+  for (const bool about : {false, true}) {
+    form.Panel4.SetVisible(about);
+    Canvas doubled(2 * 688, 2 * 446);
+    PaintNow();
+    doubled.PaintFrom(form, text, 2);
+    std::vector<SDL_Rect> labels;
+    for (const TComponent* component : form.Components()) {
+      if (const auto* label = dynamic_cast<const TLabel*>(component))
+        labels.push_back(InForm(*label));
+    }
+    int differing = 0;
+    for (int y = 0; y < 2 * 446; ++y) {
+      for (int x = 0; x < 2 * 688; ++x) {
+        const bool onText = std::any_of(labels.begin(), labels.end(), [&](const SDL_Rect& r) {
+          return Inside({r.x - 2, r.y - 2, r.w + 8, r.h + 8}, x / 2, y / 2);
+        });
+        differing += !onText && doubled.At(x, y) != canvas.At(x / 2, y / 2) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(differing, 0) << (about ? "about screen" : "stored layout");
+  }
+
+  form.Panel4.SetVisible(false);
+  Canvas doubled(2 * 688, 2 * 446);
+  PaintNow();
+  doubled.PaintFrom(form, text, 2);
+  const SDL_Rect best = InForm(form.Label5);  // "Лучший Результат", blue on black
+  const auto inkBox = [](const Canvas& c, const SDL_Rect& r) {
+    SDL_Rect box{r.x + r.w, r.y + r.h, 0, 0};
+    int right = r.x;
+    int bottom = r.y;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      for (int x = r.x; x < r.x + r.w; ++x) {
+        if (c.At(x, y) == clBlack)
+          continue;
+        box.x = std::min(box.x, x);
+        box.y = std::min(box.y, y);
+        right = std::max(right, x + 1);
+        bottom = std::max(bottom, y + 1);
+      }
+    }
+    return SDL_Rect{box.x, box.y, right - box.x, bottom - box.y};
+  };
+  const SDL_Rect single = inkBox(canvas, best);
+  const SDL_Rect twice = inkBox(doubled, {2 * best.x, 2 * best.y, 2 * best.w + 4, 2 * best.h + 4});
+  // Hinting rounds each glyph's advance at either size: a few per cent apart.
+  EXPECT_NEAR(twice.w, 2 * single.w, 2 * single.w / 20);
+  EXPECT_NEAR(twice.h, 2 * single.h, 3);
+  int unlikeEnlarged = 0;
+  for (int y = twice.y; y < twice.y + twice.h; ++y) {
+    for (int x = twice.x; x < twice.x + twice.w; ++x)
+      unlikeEnlarged += doubled.At(x, y) != canvas.At(x / 2, y / 2) ? 1 : 0;
+  }
+  EXPECT_GT(unlikeEnlarged, twice.w * twice.h / 10) << "the text looks enlarged";
 }
 
 TEST_F(PaintedForm, CircleFillsItsSquareCentred) {

@@ -55,11 +55,12 @@ const std::array kCases{
     // While capturing, the pointer may lie left of or above the window.
     Case{"motion outside", Motion(-4, 900), PointerEvent{.kind = Kind::Move, .x = -4, .y = 900}},
     Case{"left press", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20, 1),
-         PointerEvent{.kind = Kind::Press, .x = 10, .y = 20}},
+         PointerEvent{.kind = Kind::Press, .x = 10, .y = 20, .button = PointerButton::Left}},
+    // SDL's own count, with its touch-screen radius, is not the game's: the loop counts.
     Case{"double-click press", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20, 2),
-         PointerEvent{.kind = Kind::Press, .x = 10, .y = 20, .clicks = 2}},
+         PointerEvent{.kind = Kind::Press, .x = 10, .y = 20, .button = PointerButton::Left}},
     Case{"left release", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 30, 40, 2),
-         PointerEvent{.kind = Kind::Release, .x = 30, .y = 40}},
+         PointerEvent{.kind = Kind::Release, .x = 30, .y = 40, .button = PointerButton::Left}},
     Case{"right press", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 2, 1),
          PointerEvent{.kind = Kind::Press, .x = 1, .y = 2, .button = PointerButton::Right}},
     Case{"middle release", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE, 3, 4, 1),
@@ -81,16 +82,40 @@ TEST(ToPointerEvent, TranslatesThePointerAndNothingElse) {
     if (!got)
       continue;
     EXPECT_EQ(got->kind, c.expected->kind);
+    // A movement or a leave names no button, so nothing can read it as a left one.
+    EXPECT_EQ(got->button, c.expected->button);
+    EXPECT_EQ(got->clicks, c.expected->clicks);
     if (got->kind == Kind::LeftWindow)
       continue;
     EXPECT_EQ(got->x, c.expected->x);
     EXPECT_EQ(got->y, c.expected->y);
-    if (got->kind == Kind::Move)
-      continue;
-    EXPECT_EQ(got->button, c.expected->button);
-    if (got->kind == Kind::Press) {
-      EXPECT_EQ(got->clicks, c.expected->clicks);
-    }
+  }
+}
+
+struct LeavingCase {
+  std::string_view name;
+  SDL_Event event;
+  std::optional<SDL_Event> next;
+  std::string_view driver;
+  bool leaving;
+};
+
+TEST(IsLeavingReport, IsTheMovementJustBeforeALeaveOnX11AndWindows) {
+  const std::array cases{
+      LeavingCase{"x11, before the leave", Motion(687, 200), Window(SDL_WINDOWEVENT_LEAVE), "x11",
+                  true},
+      LeavingCase{"windows, before the leave", Motion(0, 50), Window(SDL_WINDOWEVENT_LEAVE),
+                  "windows", true},
+      LeavingCase{"wayland reports no such movement", Motion(687, 200),
+                  Window(SDL_WINDOWEVENT_LEAVE), "wayland", false},
+      LeavingCase{"another movement follows", Motion(687, 200), Motion(686, 200), "x11", false},
+      LeavingCase{"nothing follows yet", Motion(687, 200), std::nullopt, "x11", false},
+      LeavingCase{"a press before the leave", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1, 1),
+                  Window(SDL_WINDOWEVENT_LEAVE), "x11", false},
+  };
+  for (const LeavingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsLeavingReport(c.event, c.next ? &*c.next : nullptr, c.driver), c.leaving);
   }
 }
 

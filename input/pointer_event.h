@@ -2,7 +2,7 @@
 
 namespace quorvel {
 
-enum class PointerButton { Left, Right, Middle };
+enum class PointerButton { NoButton, Left, Right, Middle };
 
 // One pointer event, in the form's client coordinates, as the window layer
 // hands it over after translating the toolkit's own event.
@@ -15,13 +15,15 @@ struct PointerEvent {
   };
   Kind kind = Kind::Move;
   // Valid for Move, Press and Release. May lie outside the client area while a
-  // button is held, since the window then keeps receiving the pointer.
+  // button is held, since the window then keeps receiving the pointer. Any int
+  // is taken; the router clamps far-off values to a range where sums stay exact.
   int x = 0;
   int y = 0;
-  // Valid for Press and Release.
-  PointerButton button = PointerButton::Left;
-  // Valid for Press: 1 for a single press, 2 for the second press of a double
-  // click, and so on.
+  // Valid for Press and Release; NoButton for every other kind.
+  PointerButton button = PointerButton::NoButton;
+  // Valid for Press: 1 for a single press, 2 for the press that completes a
+  // double click. The loop's own rules count it (see DoubleClick); what the
+  // toolkit counted is not used.
   int clicks = 1;
 };
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "input/pointer_event.h"
 #include "rules/form.h"
-#include "window/pointer_event.h"
 
 namespace quorvel {
 
@@ -46,11 +46,18 @@ TControl* ControlAt(const TForm& form, int x, int y);
 // LeftWindow    | no capture                                  | the pointer counts as outside
 // LeftWindow    | capture held                                | ignored: the window keeps the
 //               |                                             | pointer while a button is held
+// CheckResting  | no capture, pointer inside, the control a   | that control: one Move at the
+//               | movement there would go to is not the one   | pointer, routed like a real one
+//               | the last movement went to                   |
+// CheckResting  | the same control, a capture held, or the    | nobody
+//               | pointer outside or gone                     |
 // CheckHover    | control under the last known pointer        | previous one MouseLeave(), then
-//               | position differs from the previous check    | the new one MouseEnter()
+//               | differs from the previous check             | the new one MouseEnter()
 // CheckHover    | pointer outside or gone                     | as above with nobody found
-// CheckHover    | capture held                                | only the holder can be found;
-//               |                                             | anything else counts as nobody
+// CheckHover    | capture held                                | the control under the pointer
+//               |                                             | is still found and remembered,
+//               |                                             | but only the holder receives
+//               |                                             | its leave or enter
 //
 // Movement handlers get the pointer relative to the receiving control. Hidden
 // controls take no part in any row.
@@ -59,11 +66,21 @@ class PointerRouter {
   explicit PointerRouter(TForm& form);
 
   void Handle(const PointerEvent& event);
+  // The window system reports a movement when what lies under a resting pointer
+  // changes (a band moved under it, a panel shown or hidden, a capture ended):
+  // delivers that movement if it is due. Run after input and timers, before
+  // CheckHover.
+  void CheckResting();
   // The enter/leave check; run once all pending input is handled, before waiting.
   void CheckHover();
 
   TControl* Captured() const { return captured_; }
   TControl* Hovered() const { return hovered_; }
+
+  // Pointer positions are clamped to this far outside the client area, so no
+  // sum or difference of coordinates can overflow.
+  static constexpr int kFarAway = 1 << 24;
+  static constexpr int kRestingReportsPerTurn = 4;
 
  private:
   struct Point {
@@ -75,11 +92,14 @@ class PointerRouter {
   void Move(Point at);
   void Press(Point at, int clicks);
   void Release(Point at);
-  void SetHovered(TControl* control);
+  void SetHovered(TControl* found);
+  void Deliver(TControl& target, Point at);
 
   TForm& form_;
   TControl* captured_ = nullptr;
   TControl* hovered_ = nullptr;
+  // The control the last movement, real or reported for a resting pointer, went to.
+  TControl* lastMoved_ = nullptr;
   PendingClick pendingClick_ = PendingClick::None;
   // Where the pointer was last seen, in client coordinates; empty once it left.
   std::optional<Point> pointer_;

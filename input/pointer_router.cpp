@@ -1,5 +1,6 @@
-#include "window/pointer_router.h"
+#include "input/pointer_router.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -43,7 +44,8 @@ TControl* ControlAt(const TForm& form, int x, int y) {
 PointerRouter::PointerRouter(TForm& form) : form_(form) {}
 
 void PointerRouter::Handle(const PointerEvent& event) {
-  const Point at{event.x, event.y};
+  const Point at{std::clamp(event.x, -kFarAway, kFarAway),
+                 std::clamp(event.y, -kFarAway, kFarAway)};
   switch (event.kind) {
     case PointerEvent::Kind::Move:
       Move(at);
@@ -68,10 +70,28 @@ void PointerRouter::Handle(const PointerEvent& event) {
 void PointerRouter::Move(Point at) {
   pointer_ = at;
   TControl* const target = captured_ != nullptr ? captured_ : ControlAt(form_, at.x, at.y);
-  if (target == nullptr || !target->Showing())
-    return;
-  const TRect rect = RectInForm(*target);
-  target->MouseMove(TShiftState{.Left = captured_ != nullptr}, at.x - rect.Left, at.y - rect.Top);
+  lastMoved_ = target;
+  if (target != nullptr && target->Showing())
+    Deliver(*target, at);
+}
+
+void PointerRouter::Deliver(TControl& target, Point at) {
+  const TRect rect = RectInForm(target);
+  target.MouseMove(TShiftState{.Left = captured_ != nullptr}, at.x - rect.Left, at.y - rect.Top);
+}
+
+void PointerRouter::CheckResting() {
+  // A movement delivered here may change the layout again (a band that came under
+  // the pointer loses, and the lost layout brings the banner); that is reported in
+  // the same turn. Layouts settle after a step or two; the bound is a safeguard.
+  for (int reported = 0; reported < kRestingReportsPerTurn; ++reported) {
+    if (captured_ != nullptr || !pointer_)
+      return;
+    TControl* const under = ControlAt(form_, pointer_->x, pointer_->y);
+    if (under == nullptr || under == lastMoved_)
+      return;
+    Move(*pointer_);
+  }
 }
 
 void PointerRouter::Press(Point at, int clicks) {
@@ -96,20 +116,23 @@ void PointerRouter::Release(Point at) {
 }
 
 void PointerRouter::CheckHover() {
-  TControl* found = pointer_ ? ControlAt(form_, pointer_->x, pointer_->y) : nullptr;
-  if (captured_ != nullptr && found != captured_)
-    found = nullptr;
-  SetHovered(found);
+  SetHovered(pointer_ ? ControlAt(form_, pointer_->x, pointer_->y) : nullptr);
 }
 
-void PointerRouter::SetHovered(TControl* control) {
-  if (hovered_ == control)
+// While a capture holds, the check still follows the pointer, but only the
+// holder hears of it: dragged onto "X" and released there, "X" has already been
+// found and stays as it is until the pointer leaves it and comes back.
+void PointerRouter::SetHovered(TControl* found) {
+  if (hovered_ == found)
     return;
-  TControl* const previous = std::exchange(hovered_, control);
-  if (previous != nullptr)
+  TControl* const previous = std::exchange(hovered_, found);
+  const auto hears = [this](const TControl* c) {
+    return c != nullptr && (captured_ == nullptr || c == captured_);
+  };
+  if (hears(previous))
     previous->MouseLeave();
-  if (control != nullptr)
-    control->MouseEnter();
+  if (hears(found))
+    found->MouseEnter();
 }
 
 }  // namespace quorvel

@@ -1,0 +1,48 @@
+# SDL2, SDL2_ttf and FreeType for a Windows build, which Debian does not package:
+# built from their sources by cmake/third_party into this build folder the first
+# time it is configured, then found like any installed package. A later configure
+# runs that build again, which its stamps make a no-op.
+set(QUORVEL_THIRD_PARTY_DIR "${CMAKE_SOURCE_DIR}/../shared/third_party"
+  CACHE PATH "Folder with the SDL2, SDL2_ttf and FreeType source archives (else downloaded)")
+
+set(third_party_build "${CMAKE_BINARY_DIR}/third_party")
+set(third_party_prefix "${third_party_build}/prefix")
+
+# Configured every time, which only rewrites what changed; the first time with the
+# generator: Ninja when there is one.
+set(generator_args "")
+if(NOT EXISTS "${third_party_build}/CMakeCache.txt")
+  message(STATUS "Configuring SDL2, FreeType and SDL2_ttf in ${third_party_build}")
+  find_program(QUORVEL_NINJA ninja)
+  if(QUORVEL_NINJA)
+    set(generator_args -G Ninja)
+  else()
+    set(generator_args -G ${CMAKE_GENERATOR})
+  endif()
+endif()
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/third_party -B ${third_party_build}
+    ${generator_args}
+    -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
+    -DQUORVEL_THIRD_PARTY_DIR=${QUORVEL_THIRD_PARTY_DIR}
+    -DQUORVEL_THIRD_PARTY_PREFIX=${third_party_prefix}
+    -DQUORVEL_HOST_SDL2_TTF=${QUORVEL_TESTS}
+  OUTPUT_QUIET
+  RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "configuring the third-party libraries failed")
+endif()
+# One library at a time; each builds with its own parallel jobs.
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${third_party_build} --parallel 1
+  RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "building the third-party libraries failed; see ${third_party_build}")
+endif()
+
+list(APPEND CMAKE_FIND_ROOT_PATH "${third_party_prefix}")
+# For the tests' host side (tests/wine.cmake).
+set(QUORVEL_HOST_PREFIX "${third_party_build}/host-prefix" CACHE INTERNAL "")
+find_package(SDL2 CONFIG REQUIRED)
+find_package(SDL2_ttf CONFIG REQUIRED)
+# The game's executable, one folder up, takes SDL's WinMain from here.
+set_target_properties(SDL2::SDL2main PROPERTIES IMPORTED_GLOBAL TRUE)

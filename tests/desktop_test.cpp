@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+#include "window/placement.h"
+#include "window/scale_factor.h"
+#include "window/video_drivers.h"
+
+namespace quorvel {
+namespace {
+
+struct PlacementCase {
+  const char* name;
+  ScreenPoint stored;
+  Extent size;
+  Desktop desktop;
+  ScreenPoint expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const PlacementCase& c) {
+  return os << c.name;
+}
+
+constexpr Extent kForm{688, 446};
+constexpr Extent kDoubled{1376, 892};
+
+class Placement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(Placement, KeepsTheStoredPlaceOrMovesTheLeastIntoTheUsableArea) {
+  const PlacementCase& c = GetParam();
+  EXPECT_EQ(PlaceWindow(c.stored, c.size, c.desktop), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Placement,
+    ::testing::Values(
+        PlacementCase{"fits", {136, 186}, kForm, {{0, 0, 1280, 1024}, std::nullopt}, {136, 186}},
+        PlacementCase{"fits exactly at the edges",
+                      {136, 186},
+                      kForm,
+                      {{0, 0, 824, 632}, std::nullopt},
+                      {136, 186}},
+        PlacementCase{"relative to a primary monitor on the right",
+                      {136, 186},
+                      kForm,
+                      {{1024, 0, 1280, 1024}, std::nullopt},
+                      {1160, 186}},
+        PlacementCase{"relative to a primary monitor left of and above the origin",
+                      {136, 186},
+                      kForm,
+                      {{-1280, -200, 1280, 1024}, std::nullopt},
+                      {-1144, -14}},
+        PlacementCase{"800 x 600: up and left by what sticks out",
+                      {136, 186},
+                      kForm,
+                      {{0, 0, 800, 600}, std::nullopt},
+                      {112, 154}},
+        PlacementCase{"1024 x 768 keeps the stored place",
+                      {136, 186},
+                      kForm,
+                      {{0, 0, 1024, 768}, std::nullopt},
+                      {136, 186}},
+        PlacementCase{"640 x 480: too narrow goes to the left edge, height still fits",
+                      {136, 186},
+                      kForm,
+                      {{0, 0, 640, 480}, std::nullopt},
+                      {0, 34}},
+        PlacementCase{"smaller than the window both ways: the area's corner",
+                      {136, 186},
+                      kDoubled,
+                      {{100, 50, 1280, 800}, std::nullopt},
+                      {100, 50}},
+        PlacementCase{"doubled on a doubled screen",
+                      {272, 372},
+                      kDoubled,
+                      {{0, 0, 2560, 1600}, std::nullopt},
+                      {272, 372}},
+        PlacementCase{"a panel on top and on the left pushes it in",
+                      {10, 10},
+                      kForm,
+                      {{0, 0, 1280, 1024}, TRect{64, 32, 1216, 992}},
+                      {64, 32}},
+        PlacementCase{"a panel at the bottom pulls it up",
+                      {136, 186},
+                      kForm,
+                      {{0, 0, 800, 600}, TRect{0, 0, 800, 560}},
+                      {112, 114}},
+        PlacementCase{"a work area spanning both monitors counts on the primary only",
+                      {136, 186},
+                      kForm,
+                      {{1024, 0, 800, 600}, TRect{0, 0, 1824, 580}},
+                      {1136, 134}},
+        PlacementCase{"a work area off the primary is ignored",
+                      {136, 186},
+                      kForm,
+                      {{0, 0, 1024, 768}, TRect{2000, 0, 100, 100}},
+                      {136, 186}}));
+
+struct DpiCase {
+  const char* name;
+  std::string_view resources;
+  std::optional<double> expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const DpiCase& c) {
+  return os << c.name;
+}
+
+class XftDpiResource : public ::testing::TestWithParam<DpiCase> {};
+
+TEST_P(XftDpiResource, IsReadFromTheResourceDatabase) {
+  EXPECT_EQ(XftDpi(GetParam().resources), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XftDpiResource,
+    ::testing::Values(DpiCase{"alone", "Xft.dpi:\t192\n", 192.0},
+                      DpiCase{"among others, no final newline",
+                              "Xcursor.size:\t24\nXft.dpi:\t144\nXft.hinting:\t1", 144.0},
+                      DpiCase{"fractional", "Xft.dpi: 120.5\n", 120.5},
+                      DpiCase{"the last entry wins", "Xft.dpi:\t96\nXft.dpi:\t192\n", 192.0},
+                      DpiCase{"absent", "Xft.antialias:\t1\n", std::nullopt},
+                      DpiCase{"another resource ending in dpi", "Foo.Xft.dpi:\t192\n",
+                              std::nullopt},
+                      DpiCase{"not a number", "Xft.dpi:\thigh\n", std::nullopt},
+                      DpiCase{"zero", "Xft.dpi:\t0\n", std::nullopt},
+                      DpiCase{"empty", "", std::nullopt}));
+
+struct FactorCase {
+  const char* name;
+  std::optional<std::string_view> gdkScale;
+  std::optional<double> dpi;
+  int expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const FactorCase& c) {
+  return os << c.name;
+}
+
+class X11Factor : public ::testing::TestWithParam<FactorCase> {};
+
+TEST_P(X11Factor, ComesFromGdkScaleElseXftDpi) {
+  EXPECT_EQ(X11ScaleFactor(GetParam().gdkScale, GetParam().dpi), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, X11Factor,
+    ::testing::Values(FactorCase{"nothing set", std::nullopt, std::nullopt, 1},
+                      FactorCase{"96 dpi", std::nullopt, 96.0, 1},
+                      FactorCase{"192 dpi", std::nullopt, 192.0, 2},
+                      FactorCase{"143 dpi rounds down", std::nullopt, 143.0, 1},
+                      FactorCase{"144 dpi is half way and rounds up", std::nullopt, 144.0, 2},
+                      FactorCase{"288 dpi", std::nullopt, 288.0, 3},
+                      FactorCase{"below 96 dpi stays 1", std::nullopt, 40.0, 1},
+                      FactorCase{"absurd dpi is capped", std::nullopt, 9600.0, 8},
+                      FactorCase{"GDK_SCALE wins over the dpi", "1", 192.0, 1},
+                      FactorCase{"GDK_SCALE alone", "2", std::nullopt, 2},
+                      FactorCase{"GDK_SCALE not whole is ignored", "1.5", 192.0, 2},
+                      FactorCase{"GDK_SCALE zero is ignored", "0", 192.0, 2},
+                      FactorCase{"GDK_SCALE empty is ignored", "", std::nullopt, 1},
+                      FactorCase{"GDK_SCALE not a number is ignored", "two", 96.0, 1}));
+
+TEST(PointerInFormPixels, RoundsDownInsideAndOutsideTheWindow) {
+  struct Case {
+    int x, y, factor, formX, formY;
+  };
+  for (const Case& c :
+       {Case{0, 0, 1, 0, 0}, Case{687, 445, 1, 687, 445}, Case{-3, -1, 1, -3, -1},
+        Case{1, 3, 2, 0, 1}, Case{1375, 891, 2, 687, 445}, Case{1376, 892, 2, 688, 446},
+        Case{-1, -2, 2, -1, -1}, Case{-3, -4, 2, -2, -2}, Case{8, -7, 3, 2, -3}}) {
+    const PointerEvent in{.kind = PointerEvent::Kind::Press, .x = c.x, .y = c.y, .clicks = 2};
+    const PointerEvent out = InFormPixels(in, c.factor);
+    EXPECT_EQ(out.x, c.formX) << c.x << " at " << c.factor;
+    EXPECT_EQ(out.y, c.formY) << c.y << " at " << c.factor;
+    EXPECT_EQ(out.kind, in.kind);
+    EXPECT_EQ(out.clicks, in.clicks);
+  }
+}
+
+struct DriverCase {
+  const char* name;
+  DisplayEnvironment environment;
+  std::string_view expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const DriverCase& c) {
+  return os << c.name;
+}
+
+class DriverOrder : public ::testing::TestWithParam<DriverCase> {};
+
+TEST_P(DriverOrder, TriesOnlyTheWindowSystemsTheDesktopHas) {
+  EXPECT_EQ(VideoDriverOrder(GetParam().environment), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DriverOrder,
+    ::testing::Values(
+        DriverCase{"nothing", {}, ""}, DriverCase{"X only", {.display = ":0"}, "x11"},
+        DriverCase{"Wayland only",
+                   {.waylandDisplay = "wayland-0", .runtimeDir = "/run/user/1000"},
+                   "wayland"},
+        DriverCase{"both: X first, as SDL 2 does",
+                   {.display = ":0", .waylandDisplay = "wayland-0", .runtimeDir = "/run/user/1"},
+                   "x11,wayland"},
+        DriverCase{
+            "a Wayland name without a runtime directory", {.waylandDisplay = "wayland-0"}, ""},
+        DriverCase{"a runtime directory without a Wayland name", {.runtimeDir = "/run/user/1"}, ""},
+        DriverCase{"an absolute Wayland path needs no runtime directory",
+                   {.waylandDisplay = "/tmp/w/wayland-1"},
+                   "wayland"},
+        DriverCase{"a Wayland socket handed over", {.waylandSocket = "5"}, "wayland"},
+        DriverCase{
+            "the user's choice stands", {.videoDriver = "wayland", .display = ":0"}, "wayland"},
+        DriverCase{
+            "the user's choice stands without any display", {.videoDriver = "dummy"}, "dummy"}));
+
+}  // namespace
+}  // namespace quorvel

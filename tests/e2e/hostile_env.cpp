@@ -1,0 +1,89 @@
+#include "tests/e2e/hostile_env.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace quorvel::e2e {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path) << text;
+}
+
+std::string Listing(const fs::path& dir) {
+  std::string listing;
+  std::error_code error;
+  for (auto it = fs::recursive_directory_iterator(dir, error); !error && it != fs::end(it);
+       it.increment(error))
+    listing += " " + it->path().string();
+  return listing;
+}
+
+std::optional<ProcStat> StatOf(pid_t pid) {
+  const std::string text = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::size_t open = text.find('(');
+  const std::size_t close = text.rfind(')');
+  if (open == std::string::npos || close == std::string::npos)
+    return std::nullopt;
+  std::istringstream rest(text.substr(close + 2));
+  char state = 0;
+  ProcStat stat{.command = text.substr(open + 1, close - open - 1)};
+  pid_t group = 0;
+  rest >> state >> stat.ppid >> group >> stat.session;
+  if (state == 'Z')
+    stat.command += " (zombie)";
+  return stat;
+}
+
+std::vector<std::pair<pid_t, std::string>> Strays(pid_t leader, const std::set<pid_t>& known) {
+  std::vector<std::pair<pid_t, std::string>> strays;
+  if (leader <= 1)
+    return strays;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    const pid_t pid = std::stoi(name);
+    const std::optional<ProcStat> stat = StatOf(pid);
+    if (!stat || known.contains(pid) || pid == getpid())
+      continue;
+    if (stat->ppid == getpid() || stat->session == leader)
+      strays.emplace_back(pid, stat->command);
+  }
+  return strays;
+}
+
+std::vector<std::string> ReadOnlyMounts(const std::vector<std::string>& dirs,
+                                        std::vector<std::string> command) {
+  std::vector<std::string> argv{"/usr/bin/unshare",
+                                "-m",
+                                "--",
+                                "/bin/sh",
+                                "-c",
+                                "while [ \"$1\" != -- ]; do mount --bind \"$1\" \"$1\" && "
+                                "mount -o remount,bind,ro \"$1\" || exit 126; shift; done; "
+                                "shift; exec \"$@\"",
+                                "sh"};
+  argv.insert(argv.end(), dirs.begin(), dirs.end());
+  argv.push_back("--");
+  argv.insert(argv.end(), command.begin(), command.end());
+  return argv;
+}
+
+std::string FontsConf(const std::string& dir) {
+  // No <cachedir>: fontconfig then reads the folder each time and writes no cache.
+  return "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>"
+         "<dir>" +
+         dir + "</dir></fontconfig>\n";
+}
+
+}  // namespace quorvel::e2e

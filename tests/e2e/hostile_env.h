@@ -1,0 +1,41 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What the hostile-environment table needs around a run of the game: files,
+// the processes it may leave, read-only folders, a fonts configuration.
+namespace quorvel::e2e {
+
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::string& text);
+// Everything under `dir`, for a failure message.
+std::string Listing(const std::filesystem::path& dir);
+
+struct ProcStat {
+  pid_t ppid = 0;
+  pid_t session = 0;
+  std::string command;  // " (zombie)" added for one that has ended but is not reaped
+};
+std::optional<ProcStat> StatOf(pid_t pid);
+
+// Processes that this one adopted or started, or that live in the session that
+// `leader` leads, apart from `known`. Only a real leader's session: processes
+// whose session began outside this pid namespace show session 0.
+std::vector<std::pair<pid_t, std::string>> Strays(pid_t leader, const std::set<pid_t>& known);
+
+// `command` behind a bind mount of each folder onto itself, read-only, in a mount
+// namespace of its own; its pid stays that of the command (no fork in between).
+std::vector<std::string> ReadOnlyMounts(const std::vector<std::string>& dirs,
+                                        std::vector<std::string> command);
+
+// A fonts.conf that offers only the fonts in `dir`, and writes no cache.
+std::string FontsConf(const std::string& dir);
+
+}  // namespace quorvel::e2e

@@ -1,0 +1,466 @@
+// The real game in environments a desktop program meets on bad days: no display,
+// a server that dies, unusable fonts, no home, no /tmp, odd locales, few
+// descriptors, closed standard streams, signals, a palette screen, a second
+// copy. Each case says how the game ends and the one line it writes, and every
+// case checks that it wrote nothing to its home or temporary folder and left no
+// process behind (this process adopts every orphan of the game, so a daemon that
+// detaches is found too).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e/bands.h"
+#include "tests/e2e/child_process.h"
+#include "tests/e2e/hostile_env.h"
+#include "tests/e2e/running_game.h"
+#include "tests/e2e/x_session.h"
+
+namespace quorvel::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where the display comes from.
+enum class Screen { Own, Palette, Unset, NoServer };
+enum class Fonts { System, Empty, NoRussian, OnlyDejaVu };
+enum class Home { Fresh, Unset, Missing, ReadOnly };
+enum class Temp { Fresh, UnwritableTmpDir, ReadOnlySlashTmp };
+enum class Streams { Open, Closed };
+// What happens while the game runs; `Fails` when it must not get that far.
+// LoseAndIdle waits out the clock's growth, after which no timer is due and the
+// loop waits for input without end.
+enum class Play { Fails, Lose, LoseAndIdle, LoseGrowRestart };
+enum class End { ByItself, CloseMark, Signal, ServerKilled };
+enum class Company { Alone, SecondInstance, SessionBus };
+
+struct HostileCase {
+  std::string name;
+  Screen screen = Screen::Own;
+  Fonts fonts = Fonts::System;
+  Home home = Home::Fresh;
+  Temp temp = Temp::Fresh;
+  std::vector<std::pair<std::string, std::string>> environment{};
+  std::string locale{};  // "language_TERRITORY.CHARMAP", generated for the case, as LANG and LC_ALL
+  int descriptorLimit = -1;
+  Streams streams = Streams::Open;
+  Company company = Company::Alone;
+  Play play = Play::Lose;
+  End end = End::Signal;
+  int signal = SIGTERM;
+  int exitCode = 0;
+  std::string line{};  // the whole of stderr; "{display}" stands for the display's name
+};
+
+std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
+  return out << c.name;
+}
+
+// The form's own font, which the bands' captions use, is the first family chosen.
+const std::string kNoRussian =
+    "quorvel: no font with Russian letters for \"MS Sans Serif\" (tried Microsoft Sans Serif, "
+    "Liberation Sans, Arimo, and any fallback)";
+
+const std::vector<HostileCase> kCases{
+    {.name = "NoDisplay",
+     .screen = Screen::Unset,
+     .play = Play::Fails,
+     .end = End::ByItself,
+     .exitCode = 1,
+     .line = "quorvel: no display to show the window on"},
+    {.name = "DisplayWithNoServer",
+     .screen = Screen::NoServer,
+     .play = Play::Fails,
+     .end = End::ByItself,
+     .exitCode = 1,
+     .line = "quorvel: cannot open the display {display} (x11): x11 not available"},
+    {.name = "ServerKilledDuringPlay",
+     .end = End::ServerKilled,
+     .exitCode = 1,
+     .line = "quorvel: lost the connection to the display {display}"},
+    {.name = "NoFonts",
+     .fonts = Fonts::Empty,
+     .play = Play::Fails,
+     .end = End::ByItself,
+     .exitCode = 1,
+     .line = kNoRussian},
+    {.name = "FontsWithoutRussian",
+     .fonts = Fonts::NoRussian,
+     .play = Play::Fails,
+     .end = End::ByItself,
+     .exitCode = 1,
+     .line = kNoRussian},
+    // Neither family nor a metric-compatible one: DejaVu Serif and Sans stand in.
+    {.name = "OnlyDejaVu",
+     .fonts = Fonts::OnlyDejaVu,
+     .play = Play::LoseGrowRestart,
+     .end = End::CloseMark},
+    {.name = "HomeUnset", .home = Home::Unset},
+    {.name = "HomeMissing", .home = Home::Missing},
+    {.name = "HomeReadOnly", .home = Home::ReadOnly},
+    {.name = "TmpDirUnwritable", .temp = Temp::UnwritableTmpDir},
+    {.name = "SlashTmpReadOnly", .temp = Temp::ReadOnlySlashTmp},
+    {.name = "LangC", .environment = {{"LANG", "C"}, {"LC_ALL", "C"}}},
+    // An 8-bit locale the machine does not have ready: made for the case with localedef.
+    {.name = "LangKoi8r", .locale = "ru_RU.KOI8-R"},
+    // The clock takes a new font size at every step it grows through.
+    {.name = "SixteenDescriptors",
+     .descriptorLimit = 16,
+     .play = Play::LoseGrowRestart,
+     .end = End::CloseMark},
+    {.name = "StandardStreamsClosed", .streams = Streams::Closed},
+    {.name = "Sigterm", .signal = SIGTERM},
+    {.name = "Sigint", .signal = SIGINT},
+    {.name = "Sighup", .signal = SIGHUP},
+    {.name = "SighupWhileIdle", .play = Play::LoseAndIdle, .signal = SIGHUP},
+    {.name = "PaletteScreen",
+     .screen = Screen::Palette,
+     .play = Play::Fails,
+     .end = End::ByItself,
+     .exitCode = 1,
+     .line = "quorvel: the display has 8-bit colour; the game needs true colour (16-bit or more)"},
+    {.name = "TwoInstances", .company = Company::SecondInstance},
+    // The mend for a missing bus must not hide one that is there.
+    {.name = "SessionBusPresent", .company = Company::SessionBus},
+};
+
+constexpr Point kHazard{2, 200};
+constexpr Point kOnField{40, 146};  // rows 140..152 are the field in every layout
+constexpr Point kOnCloseMark{677, 17};
+constexpr Rect kClockArea{0, 0, 430, kLostPosition};
+// The height of the clock's ink once grown to 72 points, with room for any font.
+constexpr int kGrownInkHeight = 50;
+constexpr milliseconds kGrowthTime{3200};
+// Past the growth timer's last tick, which stops it: well over one 200 ms period.
+constexpr milliseconds kUntilIdle{1000};
+constexpr milliseconds kExitDeadline{10000};
+const char* const kDbusLaunch = "/usr/bin/dbus-launch";
+const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu";
+const char* const kFontWithoutRussian = "/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf";
+
+std::string Replace(std::string text, const std::string& what, const std::string& with) {
+  if (const std::size_t at = text.find(what); at != std::string::npos)
+    text.replace(at, what.size(), with);
+  return text;
+}
+
+class HostileEnvironment : public ::testing::TestWithParam<HostileCase> {
+ protected:
+  void SetUp() override {
+    char base[] = "/tmp/quorvel-hostile-XXXXXX";
+    ASSERT_NE(mkdtemp(base), nullptr);
+    scratch_ = base;
+    home_ = scratch_ / "home";
+    temp_ = scratch_ / "tmp";
+    fs::create_directory(home_);
+    fs::create_directory(temp_);
+  }
+
+  void TearDown() override {
+    // Ended and, when adopted, reaped: a zombie of this process would show in the next case.
+    for (const auto& [pid, command] : Strays(gamePid_, known_)) {
+      kill(pid, SIGKILL);
+      if (StatOf(pid) && StatOf(pid)->ppid == getpid())
+        waitpid(pid, nullptr, 0);
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    std::error_code ignored;
+    fs::remove_all(scratch_, ignored);
+  }
+
+  std::vector<std::string> Environment(const HostileCase& c, const std::string& display) {
+    std::vector<std::string> environment{"PATH=/usr/local/bin:/usr/bin:/bin"};
+    if (!display.empty())
+      environment.push_back("DISPLAY=" + display);
+    switch (c.home) {
+      case Home::Fresh:
+      case Home::ReadOnly:
+        environment.push_back("HOME=" + home_.string());
+        break;
+      case Home::Missing:
+        environment.push_back("HOME=" + (home_ / "missing").string());
+        break;
+      case Home::Unset:
+        break;
+    }
+    environment.push_back("TMPDIR=" + temp_.string());
+    if (c.fonts != Fonts::System) {
+      const fs::path fonts = scratch_ / "fonts";
+      fs::create_directory(fonts);
+      std::string dir = fonts.string();
+      if (c.fonts == Fonts::NoRussian)
+        fs::create_symlink(kFontWithoutRussian, fonts / "math.ttf");
+      if (c.fonts == Fonts::OnlyDejaVu)
+        dir = kDejaVu;
+      WriteFile(scratch_ / "fonts.conf", FontsConf(dir));
+      environment.push_back("FONTCONFIG_FILE=" + (scratch_ / "fonts.conf").string());
+    }
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+      if (const char* value = std::getenv(name))
+        environment.push_back(std::string(name) + "=" + value);
+    }
+    if (!c.locale.empty()) {
+      const fs::path locales = scratch_ / "locales";
+      fs::create_directory(locales);
+      const std::size_t dot = c.locale.find('.');
+      ChildProcess localedef(
+          ChildProcess::Options{.argv = {"/usr/bin/localedef", "-i", c.locale.substr(0, dot), "-f",
+                                         c.locale.substr(dot + 1), (locales / c.locale).string()},
+                                .environment = {"PATH=/usr/bin:/bin"},
+                                .output = ChildProcess::Output::Discard});
+      const std::optional<ExitStatus> made = localedef.WaitForExit(kExitDeadline);
+      EXPECT_TRUE(made && made->Exited() && made->Code() == 0) << "localedef " << c.locale;
+      environment.push_back("LOCPATH=" + locales.string());
+      environment.push_back("LANG=" + c.locale);
+      environment.push_back("LC_ALL=" + c.locale);
+    }
+    for (const auto& [name, value] : c.environment)
+      environment = EnvironmentWith(std::move(environment), name, value);
+    return environment;
+  }
+
+  std::vector<std::string> Command(const HostileCase& c) {
+    std::vector<std::string> dirs;
+    if (c.home == Home::ReadOnly)
+      dirs.push_back(home_.string());
+    if (c.temp == Temp::UnwritableTmpDir)
+      dirs.push_back(temp_.string());
+    if (c.temp == Temp::ReadOnlySlashTmp)
+      dirs.push_back("/tmp");
+    if (dirs.empty())
+      return {QUORVEL_GAME};
+    return ReadOnlyMounts(dirs, {QUORVEL_GAME});
+  }
+
+  // Starts a bus of the test's own and gives its address.
+  std::string StartSessionBus() {
+    const std::string address = "unix:path=" + (scratch_ / "bus").string();
+    bus_.emplace(ChildProcess::Options{
+        .argv = {"/usr/bin/dbus-daemon", "--session", "--nofork", "--address=" + address},
+        .environment = {"PATH=/usr/bin:/bin"},
+        .output = ChildProcess::Output::Discard});
+    known_.insert(bus_->Pid());
+    for (int i = 0; i < 500 && !fs::exists(scratch_ / "bus"); ++i)
+      std::this_thread::sleep_for(milliseconds{10});
+    return address;
+  }
+
+  // The pids of the bus's connections, asked with dbus-send.
+  std::set<pid_t> BusClients(const std::string& address) {
+    const auto ask = [&](std::vector<std::string> arguments) {
+      std::vector<std::string> argv{"/usr/bin/dbus-send", "--bus=" + address, "--print-reply",
+                                    "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus"};
+      argv.insert(argv.end(), arguments.begin(), arguments.end());
+      const fs::path out = scratch_ / "reply";
+      ChildProcess send(ChildProcess::Options{
+          .argv = argv, .environment = {"PATH=/usr/bin:/bin"}, .stdoutPath = out.string()});
+      send.WaitForExit(kDeadline);
+      return ReadFile(out);
+    };
+    std::set<pid_t> pids;
+    std::istringstream names(ask({"org.freedesktop.DBus.ListNames"}));
+    for (std::string word; names >> word;) {
+      if (!word.starts_with("\":"))
+        continue;
+      const std::string name = word.substr(1, word.size() - 2);
+      std::istringstream reply(
+          ask({"org.freedesktop.DBus.GetConnectionUnixProcessID", "string:" + name}));
+      for (std::string token; reply >> token;) {
+        if (token == "uint32" && reply >> token)
+          pids.insert(std::stoi(token));
+      }
+    }
+    return pids;
+  }
+
+  fs::path scratch_;
+  fs::path home_;
+  fs::path temp_;
+  pid_t gamePid_ = 0;
+  std::set<pid_t> known_;
+  std::optional<ChildProcess> bus_;
+};
+
+Awaited AwaitClient(XSession& x, ChildProcess& game,
+                    const std::function<bool(const Pixels&)>& accept, milliseconds deadline) {
+  const SteadyClock::time_point until = SteadyClock::now() + deadline;
+  Awaited awaited;
+  for (;;) {
+    awaited.shot = x.Grab(kClientArea);
+    awaited.met = accept(awaited.shot);
+    if (awaited.met || SteadyClock::now() >= until || game.Poll())
+      return awaited;
+    std::this_thread::sleep_for(milliseconds{10});
+  }
+}
+
+Point OnScreen(Point client) {
+  return {kClientArea.x + client.x, kClientArea.y + client.y};
+}
+
+void Click(XSession& x, Point client) {
+  x.MovePointer(OnScreen(client));
+  x.LeftButton(XSession::Button::Down);
+  x.LeftButton(XSession::Button::Up);
+}
+
+// How the game stands and what it wrote, for a failure message.
+std::string Outcome(ChildProcess& game, const fs::path& errors) {
+  const std::optional<ExitStatus> status = game.Poll();
+  return (status ? status->Describe() : std::string("running")) + "; stderr: " + ReadFile(errors);
+}
+
+bool Playing(const Pixels& shot) {
+  return PlayPosition(shot).has_value();
+}
+
+TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
+  const HostileCase& c = GetParam();
+  ASSERT_TRUE(fs::exists(kDbusLaunch))
+      << "dbus-launch (dbus-x11) must be installed for the session-bus check to mean anything";
+  if ((c.home == Home::ReadOnly || c.temp != Temp::Fresh) && geteuid() != 0)
+    GTEST_SKIP() << "read-only folders need a mount namespace, which needs root";
+
+  std::optional<XSession> x;
+  std::string display;
+  if (c.screen == Screen::Own || c.screen == Screen::Palette) {
+    x.emplace(XSession::Options{.depth = c.screen == Screen::Palette ? 8 : 24});
+    display = x->DisplayName();
+    known_.insert(x->ServerPid());
+    x->MovePointer({20, 20});
+  } else if (c.screen == Screen::NoServer) {
+    display = ":9999";  // beyond the numbers Xvfb picks for the other tests
+    ASSERT_FALSE(fs::exists("/tmp/.X11-unix/X9999")) << "a server runs on " << display;
+  }
+  std::vector<std::string> environment = Environment(c, display);
+  std::string busAddress;
+  if (c.company == Company::SessionBus) {
+    busAddress = StartSessionBus();
+    environment = EnvironmentWith(std::move(environment), "DBUS_SESSION_BUS_ADDRESS", busAddress);
+  }
+  const fs::path errors = scratch_ / "stderr";
+  const auto start = [&](const fs::path& stderrPath) {
+    return ChildProcess::Options{
+        .argv = Command(c),
+        .environment = environment,
+        .stderrPath = c.streams == Streams::Open ? stderrPath.string() : std::string(),
+        .ownSession = true,
+        .descriptorLimit = c.descriptorLimit,
+        .closeStandardStreams = c.streams == Streams::Closed};
+  };
+  // From here on, orphans of the game come to this process, where Strays finds them.
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  ChildProcess game(start(errors));
+  gamePid_ = game.Pid();
+  std::optional<ChildProcess> second;
+
+  if (c.play != Play::Fails) {
+    ASSERT_TRUE(AwaitClient(*x, game, Shown, kStartDeadline).met)
+        << "the window never showed; stderr: " << ReadFile(errors);
+    if (c.streams == Streams::Closed) {
+      for (int fd = 0; fd <= 2; ++fd) {
+        EXPECT_EQ(
+            fs::read_symlink("/proc/" + std::to_string(game.Pid()) + "/fd/" + std::to_string(fd)),
+            "/dev/null")
+            << "fd " << fd;
+      }
+    }
+    if (c.company == Company::SecondInstance) {
+      second.emplace(start(scratch_ / "stderr2"));
+      std::this_thread::sleep_for(milliseconds{1500});
+      EXPECT_FALSE(second->Poll())
+          << "the second instance ended: " << ReadFile(scratch_ / "stderr2");
+      EXPECT_FALSE(game.Poll()) << "the first instance ended beside the second";
+    }
+    if (c.company == Company::SessionBus) {
+      EXPECT_TRUE(BusClients(busAddress).contains(game.Pid()))
+          << "the game did not connect to the session bus it was given";
+    }
+    x->MovePointer(OnScreen(kHazard));
+    EXPECT_TRUE(AwaitClient(*x, game, ShowsLostLayout, kDeadline).met)
+        << "no loss; " << Outcome(game, errors);
+    if (c.play == Play::LoseAndIdle || c.play == Play::LoseGrowRestart) {
+      std::this_thread::sleep_for(kGrowthTime);
+      const std::optional<Rect> ink =
+          AwaitClient(*x, game, ShowsLostLayout, kDeadline).shot.InkBox(kClockArea, clBlack);
+      ASSERT_TRUE(ink.has_value()) << "no clock; " << Outcome(game, errors);
+      EXPECT_GE(ink->h, kGrownInkHeight) << "the clock did not grow";
+    }
+    if (c.play == Play::LoseAndIdle)
+      std::this_thread::sleep_for(kUntilIdle);
+    if (c.play == Play::LoseGrowRestart) {
+      Click(*x, kOnField);
+      EXPECT_TRUE(AwaitClient(*x, game, Playing, kDeadline).met) << "no restart";
+    }
+    switch (c.end) {
+      case End::CloseMark:
+        Click(*x, kOnCloseMark);
+        break;
+      case End::Signal:
+        game.Signal(c.signal);
+        if (second)
+          second->Signal(c.signal);
+        break;
+      case End::ServerKilled:
+        x->KillServer();
+        break;
+      case End::ByItself:
+        break;
+    }
+  }
+
+  // An error that ends the game also shows in a box, as for a player started from a
+  // launcher (stderr is no terminal here); it is dismissed as a player would.
+  std::optional<ExitStatus> status = game.WaitForExit(milliseconds{0});
+  for (const auto until = std::chrono::steady_clock::now() + kExitDeadline;
+       !status && std::chrono::steady_clock::now() < until;) {
+    if (x && c.exitCode != 0 && c.end != End::ServerKilled)
+      x->CloseWindowsTitled("Quorvel");
+    status = game.WaitForExit(milliseconds{100});
+  }
+  ASSERT_TRUE(status.has_value()) << "still running; stderr: " << ReadFile(errors);
+  EXPECT_TRUE(status->Exited() && status->Code() == c.exitCode)
+      << status->Describe() << "; stderr: " << ReadFile(errors);
+  const std::string expected = c.line.empty() ? "" : Replace(c.line, "{display}", display) + "\n";
+  if (c.streams == Streams::Open) {
+    EXPECT_EQ(ReadFile(errors), expected);
+  }
+  if (second) {
+    const std::optional<ExitStatus> other = second->WaitForExit(kExitDeadline);
+    EXPECT_TRUE(other && other->Exited() && other->Code() == 0)
+        << "second instance: " << (other ? other->Describe() : "still running");
+    EXPECT_EQ(ReadFile(scratch_ / "stderr2"), "");
+  }
+
+  EXPECT_TRUE(fs::is_empty(temp_)) << "written:" << Listing(temp_);
+  if (c.home == Home::Missing) {
+    EXPECT_FALSE(fs::exists(home_ / "missing")) << "made the missing home:" << Listing(home_);
+  }
+  EXPECT_TRUE(fs::is_empty(home_)) << "written:" << Listing(home_);
+  // A moment for anything the game started to show itself as an orphan.
+  std::this_thread::sleep_for(milliseconds{200});
+  std::string strays;
+  for (const auto& [pid, command] : Strays(game.Pid(), known_))
+    strays += " " + std::to_string(pid) + " " + command;
+  EXPECT_EQ(strays, "") << "left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileEnvironment, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<HostileCase>& param) {
+                           return param.param.name;
+                         });
+
+}  // namespace
+}  // namespace quorvel::e2e

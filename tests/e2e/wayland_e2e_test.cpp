@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/bands.h"
+#include "tests/e2e/running_game.h"
+#include "tests/e2e/text_match.h"
+
+namespace quorvel::e2e {
+namespace {
+
+// Weston's output in its own coordinates; at scale s its X window, at the
+// server's top-left corner, is s times as large.
+constexpr int kOutputWidth = 1000;
+constexpr int kOutputHeight = 740;
+constexpr milliseconds kWestonStart{10000};
+constexpr milliseconds kBeforeSecondTick{390};
+
+// Weston draws its pointer into its output, below and right of the pointer's
+// position: these points keep it clear of the columns the layouts are read at
+// (4, 50, 300, 686) and of the rows that are aqua in every layout.
+constexpr Point kOnBottomBand{400, 420};  // below the field wherever it is during play
+constexpr Point kOnField{70, 200};        // in the lost layout, left of the banner
+constexpr Point kOnCloseMark{677, 17};
+constexpr Rect kWholeClient{0, 0, 688, kClientHeight};
+const TFont kBannerFont{"Times New Roman", 72, Charset::Cyrillic, clRed};
+constexpr Point kBanner{8 + 96, kLostPosition + 24};
+
+// A directory of our own (mode 0700, as a runtime directory must be), removed
+// with everything in it when it goes.
+class RuntimeDirectory {
+ public:
+  RuntimeDirectory() {
+    std::string path = (std::filesystem::temp_directory_path() / "quorvel-wayland-XXXXXX").string();
+    if (mkdtemp(path.data()) == nullptr)
+      throw std::runtime_error("mkdtemp failed");
+    path_ = path;
+  }
+  ~RuntimeDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  RuntimeDirectory(const RuntimeDirectory&) = delete;
+  RuntimeDirectory& operator=(const RuntimeDirectory&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+Point Scaled(Point p, int factor) {
+  return {p.x * factor, p.y * factor};
+}
+
+// The game's client area, drawn at `scale`, in a grab of weston's output: the
+// form's width where the aqua is, its top where the bands and field begin above
+// that, and showing the rows that are aqua in every layout.
+std::optional<Rect> FindClient(const Pixels& output, int scale) {
+  const std::optional<Rect> aqua =
+      output.BoundingBox({0, 0, output.Width(), output.Height()}, clAqua);
+  if (!aqua || aqua->w != 688 * scale)
+    return std::nullopt;
+  const auto ours = [&](int y) {
+    const Colour c = output.At(aqua->x + 4 * scale, y);
+    return c == clAqua || c == clBlack;
+  };
+  int top = aqua->y;
+  while (top > 0 && ours(top - 1))
+    --top;
+  const Rect client{aqua->x, top, 688 * scale, kClientHeight * scale};
+  if (client.Bottom() > output.Height() || !Shown(Downsampled(output.Crop(client), scale)))
+    return std::nullopt;
+  return client;
+}
+
+// The game on SDL's Wayland driver under weston, nested on the test's own Xvfb
+// with its X11 back end: the pointer is moved over weston's X window, and the
+// window's pixels are read from it. At output scale 2 the window is drawn at
+// twice the pixels, and the pointer still works in the form's own.
+class WaylandWindow : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    const Rect output{0, 0, kOutputWidth * scale_, kOutputHeight * scale_};
+    ASSERT_TRUE(game_.LocateClientArea(
+        output, [this](const Pixels& shot) { return FindClient(shot, scale_); }))
+        << "no game window in weston's output; " << game_.GameState();
+    located_ = AwaitForm([](const Pixels&) { return true; });
+  }
+
+  // Waits for the client area, read as the form's own pixels, to show what `accept` takes.
+  Awaited AwaitForm(const std::function<bool(const Pixels&)>& accept) {
+    Awaited awaited =
+        game_.AwaitClient([&](const Pixels& shot) { return accept(Downsampled(shot, scale_)); });
+    awaited.shot = Downsampled(awaited.shot, scale_);
+    return awaited;
+  }
+  void MoveTo(Point form) { game_.MoveTo(Scaled(form, scale_)); }
+  void ClickAt(Point form) { game_.ClickAt(Scaled(form, scale_)); }
+
+  // On failure the game's protocol log stays, to be looked at.
+  void TearDown() override {
+    if (HasFailure()) {
+      std::cerr << "the game's Wayland protocol log: " << log_.string() << '\n';
+      return;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(log_, ignored);
+  }
+
+  GameSetup WestonSetup() {
+    return {
+        .screen = {.width = 1280 * scale_, .height = 1024 * scale_},
+        .prepare = [this](RunningGame& game) { StartWeston(game); },
+        .environment =
+            [this](const XSession&) {
+              std::vector<std::string> environment =
+                  EnvironmentWithout(CurrentEnvironment(), "DISPLAY");
+              environment = EnvironmentWith(std::move(environment), "XDG_RUNTIME_DIR",
+                                            runtime_.Path().string());
+              environment = EnvironmentWith(std::move(environment), "WAYLAND_DISPLAY", socket_);
+              // The protocol as the game speaks it, to read its app id and title from.
+              environment = EnvironmentWith(std::move(environment), "WAYLAND_DEBUG", "client");
+              // In a sanitizer build: SDL 2.26's Wayland driver, libdecor and Mesa's EGL
+              // leave allocations behind at exit, in stacks that name none of our code.
+              if (const char* lsan = std::getenv("LSAN_OPTIONS"))
+                environment = EnvironmentWith(std::move(environment), "LSAN_OPTIONS",
+                                              std::string(lsan) + ":detect_leaks=0");
+              return EnvironmentWith(std::move(environment), "SDL_VIDEODRIVER", "wayland");
+            },
+        .clientArea = {},
+        .parking = Parking(),
+        .gameOutput = log_.string(),
+    };
+  }
+
+  void StartWeston(RunningGame& game) {
+    std::vector<std::string> environment =
+        EnvironmentWith(CurrentEnvironment(), "DISPLAY", game.X().DisplayName());
+    environment =
+        EnvironmentWith(std::move(environment), "XDG_RUNTIME_DIR", runtime_.Path().string());
+    // No fading in of the screen or of new windows: every frame read is the game's own.
+    std::ofstream(config_) << "[shell]\nanimation=none\nstartup-animation=none\n";
+    ChildProcess& weston = game.StartBeside({
+        .argv = {WESTON_PROGRAM, "--backend=x11-backend.so", "--use-pixman", "--idle-time=0",
+                 "--config=" + config_.string(), "--socket=" + socket_,
+                 "--width=" + std::to_string(kOutputWidth),
+                 "--height=" + std::to_string(kOutputHeight), "--scale=" + std::to_string(scale_)},
+        .environment = environment,
+        .output = ChildProcess::Output::Discard,
+    });
+    const auto until = SteadyClock::now() + kWestonStart;
+    while (!std::filesystem::exists(runtime_.Path() / socket_)) {
+      if (weston.Poll() || SteadyClock::now() > until)
+        throw std::runtime_error("weston did not start on " + game.X().DisplayName());
+      std::this_thread::sleep_for(milliseconds{20});
+    }
+  }
+
+  std::string Log() const {
+    std::ifstream file(log_);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+
+  // Outside the output: weston takes no pointer events from a pointer that was
+  // already inside its X window when the window appeared.
+  Point Parking() const { return {kOutputWidth * scale_ + 100, kOutputHeight * scale_ + 60}; }
+
+  ::testing::AssertionResult Lose(Point at) {
+    MoveTo(at);
+    const Awaited lost = AwaitForm(ShowsLostLayout);
+    if (lost.met)
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "no lost layout; column 4: " << Describe(lost.shot.Column(4, 0, kClientHeight - 1))
+           << "; " << game_.GameState();
+  }
+
+  const int scale_ = GetParam();
+  RuntimeDirectory runtime_;
+  const std::string socket_ = "quorvel-" + std::to_string(getpid());
+  const std::filesystem::path config_ = runtime_.Path() / "weston.ini";
+  const std::filesystem::path log_ =
+      runtime_.Path().parent_path() / ("quorvel-wayland-" + std::to_string(getpid()) + ".log");
+  RunningGame game_{WestonSetup()};
+  Awaited located_;
+  TextRenderer text_;
+};
+
+TEST_P(WaylandWindow, AppearsWithTheStoredLayoutItsAppIdAndTitleAndTheFieldMoves) {
+  const Pixels& first = located_.shot;
+  if (located_.at - game_.StartedAt() < kBeforeSecondTick)
+    EXPECT_TRUE(ShowsStoredLayout(first)) << Describe(first.Column(300, 0, kClientHeight - 1));
+  else
+    EXPECT_TRUE(ShowsStoredLayout(first) || PlayPosition(first))
+        << Describe(first.Column(300, 0, kClientHeight - 1));
+
+  std::vector<int> seen;
+  const Awaited moved = AwaitForm([&](const Pixels& shot) {
+    const std::optional<int> position = PlayPosition(shot);
+    if (position && (seen.empty() || seen.back() != *position))
+      seen.push_back(*position);
+    return seen.size() >= 3;
+  });
+  EXPECT_TRUE(moved.met) << "the field did not move three times; " << game_.GameState();
+
+  const std::string log = Log();
+  EXPECT_NE(log.find(".set_app_id(\"quorvel\")"), std::string::npos) << "no app id quorvel";
+  EXPECT_NE(log.find(".set_title(\"Quorvel\")"), std::string::npos) << "no title Quorvel";
+}
+
+TEST_P(WaylandWindow, AMovementOverABandLosesAndAClickOnTheFieldRestarts) {
+  ASSERT_TRUE(AwaitForm([](const Pixels& shot) { return PlayPosition(shot).has_value(); }).met)
+      << game_.GameState();
+  ASSERT_TRUE(Lose(kOnBottomBand));
+  // The banner as the game's renderer draws it at the output's scale; at 2 not
+  // the single-size one enlarged, as the compositor would scale it.
+  const Pixels& lostShot = game_.LastSeen();
+  std::vector<Candidate> banners{
+      {"drawn at the scale", RenderLabel(text_, "ПРОИГРАЛ", kBannerFont, clAqua, scale_)}};
+  if (scale_ > 1)
+    banners.push_back(
+        {"enlarged", Enlarged(RenderLabel(text_, "ПРОИГРАЛ", kBannerFont, clAqua), scale_)});
+  std::string why;
+  EXPECT_EQ(ClearBest(Rank(lostShot, Scaled(kBanner, scale_), banners, clAqua), &why)
+                .value_or("(no clear match)"),
+            "drawn at the scale")
+      << why;
+
+  ClickAt(kOnField);
+  const Awaited restarted =
+      AwaitForm([](const Pixels& shot) { return shot.Count(kWholeClient, clRed) == 0; });
+  EXPECT_TRUE(restarted.met) << "the banner stayed; " << game_.GameState();
+  // Playing again: the field leaves the lost layout's place.
+  const Awaited playing = AwaitForm([](const Pixels& shot) {
+    const std::optional<int> position = PlayPosition(shot);
+    return position && *position != kLostPosition;
+  });
+  EXPECT_TRUE(playing.met) << "the field did not move after the restart";
+}
+
+TEST_P(WaylandWindow, XEndsTheGameWithStatusZero) {
+  ASSERT_TRUE(Lose(kOnBottomBand));
+  ClickAt(kOnCloseMark);
+  const std::optional<ExitStatus> status = game_.WaitForExit(kDeadline);
+  ASSERT_TRUE(status) << "the game is still running";
+  EXPECT_TRUE(status->Exited()) << status->Describe();
+  EXPECT_EQ(status->Code(), 0) << status->Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(OutputScale, WaylandWindow, ::testing::Values(1, 2));
+
+}  // namespace
+}  // namespace quorvel::e2e

@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "input/loop_rules.h"
+#include "rules/form1.h"
+#include "tests/capitals_wide.h"
+
+namespace quorvel {
+namespace {
+
+using Kind = PointerEvent::Kind;
+
+// The real game form driven as the window's loop drives it: input stamped with
+// the time it came, then the turn at the time the loop woke.
+struct Session {
+  TForm1 form{testing::CapitalsWide};
+  LoopRules loop{form};
+  Millis now = 0;
+  int hazardMoves = 0;
+
+  Session() {
+    for (TControl* hazard : std::vector<TControl*>{&form, &form.Panel1, &form.Panel3}) {
+      hazard->OnMouseMove = [this, bound = hazard->OnMouseMove](TComponent& c, TShiftState s, int x,
+                                                                int y) {
+        ++hazardMoves;
+        bound(c, s, x, y);
+      };
+    }
+  }
+
+  void Send(PointerEvent event) { loop.Input(event, now); }
+  void Move(int x, int y) { Send({.kind = Kind::Move, .x = x, .y = y}); }
+  void Press(int x, int y, PointerButton button = PointerButton::Left) {
+    Send({.kind = Kind::Press, .x = x, .y = y, .button = button});
+  }
+  void Release(int x, int y, PointerButton button = PointerButton::Left) {
+    Send({.kind = Kind::Release, .x = x, .y = y, .button = button});
+  }
+  // Input and its turn, as one batch of the queue.
+  void Click(int x, int y) {
+    Press(x, y);
+    Release(x, y);
+    Turn();
+  }
+  void Turn() { loop.Turn(now); }
+  // The loop woke at every due time until `until`, as it does when nothing stalls it.
+  void PlayUntil(Millis until) {
+    for (auto due = loop.WakeAt(); due && *due <= until; due = loop.WakeAt()) {
+      now = *due;
+      Turn();
+    }
+    now = until;
+  }
+
+  bool Lost() const { return !form.Timer1.Enabled() && form.Label2.Visible(); }
+  bool Playing() const { return form.Timer1.Enabled() && !form.Label2.Visible(); }
+};
+
+// ---- The resting pointer ----
+
+// Where the pointer rests, and what the window system then reports as it rests.
+struct RestCase {
+  const char* name;
+  std::function<void(Session&)> act;  // everything after the first turn
+  bool lost;
+  int hazardMoves;
+};
+
+TEST(RestingPointer, WhatComesUnderItReceivesOneMovementRoutedLikeARealOne) {
+  const std::vector<RestCase> cases = {
+      {"on row 145, which the field always covers: never loses",
+       [](Session& s) {
+         s.Move(300, 145);
+         s.Turn();
+         s.PlayUntil(10'000);
+       },
+       false, 0},
+      {"on the field where it jumps away: loses at the second tick (position 4)",
+       [](Session& s) {
+         s.Move(300, 250);
+         s.Turn();
+         s.PlayUntil(399);
+         ASSERT_TRUE(s.Playing());
+         s.PlayUntil(400);
+       },
+       true, 1},
+      {"on the clock: the field or the clock lies under it, never a band",
+       [](Session& s) {
+         s.Move(15, 10);
+         s.Turn();
+         s.PlayUntil(10'000);
+       },
+       false, 0},
+      {"outside the window: nothing is reported",
+       [](Session& s) {
+         s.Move(-5, 250);
+         s.Turn();
+         s.PlayUntil(10'000);
+       },
+       false, 0},
+      {"gone from the window: nothing is reported",
+       [](Session& s) {
+         s.Move(300, 250);
+         s.Send({.kind = Kind::LeftWindow});
+         s.Turn();
+         s.PlayUntil(10'000);
+       },
+       false, 0},
+      {"the loss's relayout under a pointer still on the top band: one loss, no second report",
+       [](Session& s) {
+         s.PlayUntil(1000);
+         s.Move(300, 100);
+         s.Turn();
+         s.PlayUntil(5000);
+       },
+       true, 1},
+      {"the about screen hidden over a band during play",
+       [](Session& s) {
+         s.Click(15, 10);
+         ASSERT_TRUE(s.form.Panel4.Visible());
+         s.Move(640, 30);
+         s.Turn();
+         s.Click(640, 30);
+         ASSERT_FALSE(s.form.Panel4.Visible());
+       },
+       true, 1},
+      {"the about screen shown and hidden over the field",
+       [](Session& s) {
+         s.Move(300, 145);
+         s.Turn();
+         s.form.Panel4.SetVisible(true);
+         s.Turn();
+         s.form.Panel4.SetVisible(false);
+         s.Turn();
+       },
+       false, 0},
+      {"a capture ending over a band",
+       [](Session& s) {
+         s.Press(300, 200);
+         s.Move(300, 350);
+         s.Turn();
+         ASSERT_TRUE(s.Playing());
+         s.Release(300, 350);
+         s.Turn();
+       },
+       true, 1},
+      {"a capture ending over the best result",
+       [](Session& s) {
+         s.Press(300, 200);
+         s.Move(620, 10);
+         s.Turn();
+         s.Release(620, 10);
+         s.Turn();
+       },
+       false, 0},
+      {"the window growing under a pointer below it: the background, then the band the loss "
+       "lays out down to the new bottom edge",
+       [](Session& s) {
+         s.Move(300, 460);
+         s.Turn();
+         s.form.SetHeight(600);
+         s.Turn();
+       },
+       true, 2},
+      {"the window growing, the pointer still below it",
+       [](Session& s) {
+         s.Move(300, 700);
+         s.Turn();
+         s.form.SetHeight(600);
+         s.Turn();
+       },
+       false, 0},
+  };
+  for (const RestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    s.Turn();
+    c.act(s);
+    EXPECT_EQ(s.Lost(), c.lost);
+    EXPECT_EQ(s.hazardMoves, c.hazardMoves);
+  }
+}
+
+// Lost by what jumped under it, the pointer then lies on the banner the loss
+// showed: that is reported in the same turn, so the banner is entered at once.
+TEST(RestingPointer, ALossUnderItBringsTheBannerInTheSameTurn) {
+  Session s;
+  s.Move(300, 200);
+  s.Turn();
+  s.PlayUntil(400);  // the field moves to rows 4..156
+  EXPECT_TRUE(s.Lost());
+  EXPECT_EQ(s.loop.Router().Hovered(), &s.form.Label2);
+  EXPECT_EQ(s.form.Label2.Caption(), "Ещё Раз ?!?");
+}
+
+// A restart on the banner hides it: the field under the pointer is told, and a
+// game plays on until the field jumps away.
+TEST(RestingPointer, ARestartOnTheBannerKeepsTheGameUntilTheFieldJumpsAway) {
+  Session s;
+  s.Move(2, 200);  // the background beside the field
+  s.Turn();
+  ASSERT_TRUE(s.Lost());
+  s.now = 1000;
+  s.Move(300, 200);
+  s.Turn();
+  s.Click(300, 200);
+  EXPECT_TRUE(s.Playing());
+  EXPECT_EQ(s.loop.Router().Hovered(), &s.form.Panel2);
+  EXPECT_EQ(s.hazardMoves, 1);
+  // The lost layout stays until the first tick; its draw, 0, puts the field on
+  // rows 0..152 and the bottom band under the pointer.
+  s.PlayUntil(1199);
+  EXPECT_TRUE(s.Playing());
+  s.PlayUntil(1200);
+  EXPECT_TRUE(s.Lost());
+}
+
+// ---- Input before timers, and overdue timers once ----
+
+TEST(Stall, InputWaitingAtWakeUpIsJudgedAgainstTheLayoutOnTheScreen) {
+  Session s;
+  s.Move(300, 145);
+  s.Turn();
+  s.PlayUntil(1000);
+  ASSERT_EQ(s.form.Label1.Caption(), "0:10");
+  const int shownTop = s.form.Panel2.Top();
+  // The process stalled for 3 s; meanwhile the player moved onto the background.
+  s.now = 4000;
+  s.Move(2, shownTop + 100);
+  s.Turn();
+  EXPECT_TRUE(s.Lost());
+  EXPECT_EQ(s.form.Label1.Caption(), "0:10");
+}
+
+TEST(Stall, ALongStallWithoutInputFiresEachTimerOnce) {
+  Session s;
+  s.Move(300, 145);
+  s.Turn();
+  s.PlayUntil(1000);
+  int fieldMoves = 0;
+  s.form.TrackBar1.OnChange = [&, bound = s.form.TrackBar1.OnChange](TComponent& c) {
+    ++fieldMoves;
+    bound(c);
+  };
+  s.now = 31'000;
+  s.Turn();
+  EXPECT_EQ(s.form.Label1.Caption(), "0:11");
+  EXPECT_EQ(fieldMoves, 1);
+  EXPECT_TRUE(s.Playing());
+  // The timers keep their grid: the next tick is 100 ms on, not 30 s of catching up.
+  EXPECT_EQ(s.loop.WakeAt(), 31'100);
+  s.PlayUntil(32'000);
+  EXPECT_EQ(s.form.Label1.Caption(), "0:21");
+}
+
+// ---- Enter and leave after a drag ----
+
+struct DragCase {
+  const char* name;
+  bool aboutShown;
+  int x;
+  int y;
+  TLabel& (*mark)(TForm1&);
+  Colour asItWas;
+  Colour lit;
+};
+
+TEST(Drag, ReleasedOntoAMarkLeavesItAsItWasUntilThePointerComesBack) {
+  const std::vector<DragCase> cases = {
+      {"X", false, 675, 12, [](TForm1& f) -> TLabel& { return f.Label3; }, clGray, clSilver},
+      {"Т", true, 640, 30, [](TForm1& f) -> TLabel& { return f.Label12; }, clSilver, clBlack},
+  };
+  for (const DragCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    if (c.aboutShown)
+      s.form.Panel4.SetVisible(true);
+    const int fromY = c.aboutShown ? 300 : 145;  // the about screen, or the field
+    s.Move(300, fromY);
+    s.Turn();
+    s.Press(300, fromY);
+    s.Move(c.x, c.y);
+    s.Turn();
+    s.Release(c.x, c.y);
+    s.Turn();
+    TLabel& mark = c.mark(s.form);
+    EXPECT_EQ(mark.Font().Color, c.asItWas);
+    EXPECT_FALSE(s.form.Closed());
+    s.Move(c.x + 1, c.y);
+    s.Turn();
+    EXPECT_EQ(mark.Font().Color, c.asItWas);
+    s.Move(c.x - 200, 145);
+    s.Turn();
+    s.Move(c.x, c.y);
+    s.Turn();
+    EXPECT_EQ(mark.Font().Color, c.lit);
+  }
+}
+
+// ---- Double clicks and the pointer's capture ----
+
+struct SecondPress {
+  const char* name;
+  int dx;
+  int dy;
+  Millis after;
+  bool doubleClick;
+};
+
+TEST(DoubleClick, ASecondPressCountsWithinFourPixelsAndTheDoubleClickTime) {
+  const std::vector<SecondPress> cases = {
+      {"same place at once", 0, 0, 0, true},
+      {"two pixels off each way", 2, -2, 100, true},
+      {"three pixels right", 3, 0, 100, false},
+      {"three pixels up", 0, -3, 100, false},
+      {"at the time limit", 1, 1, 500, true},
+      {"just after it", 0, 0, 501, false},
+      {"SDL's touch radius would count this", 20, 20, 100, false},
+  };
+  for (const SecondPress& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    int clicks = 0;
+    s.form.Panel2.OnClick = [&clicks](TComponent&) { ++clicks; };
+    s.now = 1000;
+    s.Press(300, 200);
+    s.Release(300, 200);
+    s.now += c.after;
+    s.Press(300 + c.dx, 200 + c.dy);
+    s.Release(300 + c.dx, 200 + c.dy);
+    EXPECT_EQ(clicks, c.doubleClick ? 1 : 2);
+  }
+}
+
+TEST(DoubleClick, AThirdPressAndAnotherButtonStartAFreshCount) {
+  Session s;
+  int clicks = 0;
+  s.form.Panel2.OnClick = [&clicks](TComponent&) { ++clicks; };
+  for (int i = 0; i < 3; ++i) {
+    s.Press(300, 200);
+    s.Release(300, 200);
+  }
+  EXPECT_EQ(clicks, 2);  // single, double, single
+  // The third press began a new count that a fourth would complete, but for the
+  // right button in between.
+  s.Press(300, 200, PointerButton::Right);
+  s.Release(300, 200, PointerButton::Right);
+  s.Press(300, 200);
+  s.Release(300, 200);
+  EXPECT_EQ(clicks, 3);
+}
+
+TEST(Capture, TheWindowHoldsThePointerExactlyWhileTheLeftButtonHoldsACapture) {
+  Session s;
+  EXPECT_FALSE(s.loop.HoldPointer());
+  s.Press(300, 200, PointerButton::Right);
+  EXPECT_FALSE(s.loop.HoldPointer());
+  s.Release(300, 200, PointerButton::Right);
+  s.Press(300, 200);
+  EXPECT_TRUE(s.loop.HoldPointer());
+  s.Move(900, 900);
+  s.Send({.kind = Kind::LeftWindow});
+  EXPECT_TRUE(s.loop.HoldPointer());
+  s.Release(900, 900);
+  EXPECT_FALSE(s.loop.HoldPointer());
+}
+
+// ---- Painting and waking ----
+
+TEST(Turn, PaintsWhenSomethingChangedAndWakesForTheNextDueTimer) {
+  Session s;
+  s.form.Painted();
+  s.Turn();
+  EXPECT_FALSE(s.loop.Paint());
+  EXPECT_EQ(s.loop.WakeAt(), 100);
+  s.now = 100;
+  s.Turn();
+  EXPECT_TRUE(s.loop.Paint());  // the clock stepped
+  s.form.Painted();
+  s.Move(300, 100);
+  s.Turn();
+  s.PlayUntil(10'000);
+  EXPECT_TRUE(s.Lost());
+  EXPECT_EQ(s.loop.WakeAt(), std::nullopt);  // the growth is over: nothing to wake for
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "rules/colour.h"
+#include "window/window_icon.h"
+
+namespace quorvel {
+namespace {
+
+std::string Hex(Colour c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+  return text;
+}
+
+// The icon's pixel at (x, y), and its opacity.
+Colour PixelAt(const SDL_Surface& icon, int x, int y, std::uint8_t* alpha) {
+  const auto* p = static_cast<const std::uint8_t*>(icon.pixels) + y * icon.pitch + 4 * x;
+  *alpha = p[3];
+  return {p[0], p[1], p[2]};
+}
+
+// Points of the 64-unit picture, a whole pixel clear of every edge at 64 px.
+struct Sample {
+  const char* what;
+  double x;
+  double y;
+  Colour colour;
+};
+constexpr std::array kSamples{
+    Sample{"top band, left", 4, 4, clBlack},
+    Sample{"top band, right", 60, 16, clBlack},
+    Sample{"field, left of the pointer", 8, 32, clAqua},
+    Sample{"field, right of the pointer", 56, 30, clAqua},
+    Sample{"pointer, on the field", 29, 33, clWhite},
+    Sample{"pointer's tail, below the field", 34.5, 43.5, clWhite},
+    Sample{"pointer's outline, on the field", 26, 36, clBlack},
+    Sample{"bottom band", 10, 56, clBlack},
+};
+
+TEST(WindowIcon, DrawsTheBandsAndThePointerAtTheSizesAsked) {
+  for (const int size : {64, 256}) {
+    const SurfaceHandle icon = DrawWindowIcon(size);
+    ASSERT_TRUE(icon) << SDL_GetError();
+    ASSERT_EQ(icon->w, size);
+    ASSERT_EQ(icon->h, size);
+    const double scale = size / 64.0;
+    for (const Sample& s : kSamples) {
+      std::uint8_t alpha = 0;
+      const Colour seen =
+          PixelAt(*icon, static_cast<int>(s.x * scale), static_cast<int>(s.y * scale), &alpha);
+      EXPECT_EQ(Hex(seen), Hex(s.colour)) << s.what << " at " << size << " px";
+      EXPECT_EQ(alpha, 255) << s.what << " at " << size << " px";
+    }
+  }
+}
+
+// The pointer's slanted edge blends, as the SVG's edges do when rendered: a row
+// across it goes white, greys, black, dark aquas, aqua, and nothing of another hue.
+TEST(WindowIcon, EdgesBlendBetweenTheColoursTheyJoin) {
+  const SurfaceHandle icon = DrawWindowIcon(256);
+  ASSERT_TRUE(icon);
+  int greys = 0;
+  int darkAquas = 0;
+  for (int x = 4 * 30; x < 4 * 40; ++x) {
+    std::uint8_t alpha = 0;
+    const Colour c = PixelAt(*icon, x, 4 * 33, &alpha);
+    ASSERT_EQ(c.g, c.b) << "x " << x << ": " << Hex(c);
+    ASSERT_TRUE(c.r == 0 || c.r == c.g) << "x " << x << ": " << Hex(c);
+    if (c.g != 0 && c.g != 255)
+      ++(c.r == 0 ? darkAquas : greys);
+  }
+  EXPECT_GT(greys, 0) << "a hard edge between the pointer and its outline";
+  EXPECT_GT(darkAquas, 0) << "a hard edge between the outline and the field";
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,80 @@
+# The tests of a Windows build, run on this Linux machine through Wine: the unit
+# tests as Windows programs (CMAKE_CROSSCOMPILING_EMULATOR, e.g. wine), and the
+# real-window suite as a host program that starts the Windows game under Wine.
+
+# GoogleTest from Debian's sources, built for Windows with its own flags only.
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+set_target_properties(gtest gtest_main gmock gmock_main PROPERTIES COMPILE_OPTIONS "")
+
+# One Wine prefix for the build folder, made when it is first configured, so that
+# test discovery at build time finds it too.
+set(QUORVEL_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
+execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix ${QUORVEL_WINEPREFIX}
+  RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot create the Wine prefix ${QUORVEL_WINEPREFIX}")
+endif()
+set(wine_environment WINEPREFIX=${QUORVEL_WINEPREFIX} WINEDEBUG=-all)
+# Every test program of this folder runs through Wine in that prefix.
+set(CMAKE_CROSSCOMPILING_EMULATOR
+  ${CMAKE_COMMAND} -E env ${wine_environment} ${CMAKE_CROSSCOMPILING_EMULATOR})
+
+# The real-window suite is a Linux program (Xvfb, XTest, XGetImage): it is built
+# for the host from this same source, its texts rasterised by the game's own
+# SDL2_ttf (see cmake/third_party), and pointed at the Windows game.
+include(ExternalProject)
+# The launcher tests need a window manager, as a desktop has one.
+find_program(OPENBOX_PROGRAM openbox REQUIRED)
+set(host_build "${CMAKE_BINARY_DIR}/host")
+ExternalProject_Add(host_e2e_tests
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${host_build}
+  CMAKE_COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${QUORVEL_HOST_PREFIX}/lib/pkgconfig
+    ${CMAKE_COMMAND}
+  # pkg-config names that SDL2_ttf, but it has the soname of Debian's, which the
+  # link may still resolve to; the run path makes the loader take this one.
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_TESTS=ON
+    -DCMAKE_EXE_LINKER_FLAGS=-Wl,-rpath,${QUORVEL_HOST_PREFIX}/lib
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${host_build} --target e2e_tests e2e_launcher_tests
+    --parallel 6
+  # Its own build decides what changed.
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+)
+
+# The games run in a prefix of their own, one at a time (scripts/wine-game): the
+# unit tests' programs, which open no display, would otherwise start the prefix's
+# desktop without one, and no game could then create its window.
+set(e2e_prefix "${CMAKE_BINARY_DIR}/wineprefix-e2e")
+execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix ${e2e_prefix} ${QUORVEL_WINEPREFIX}
+  RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot create the Wine prefix ${e2e_prefix}")
+endif()
+set(wine_game "${PROJECT_SOURCE_DIR}/scripts/wine-game $<TARGET_FILE:quorvel>")
+gtest_add_tests(TARGET ${host_build}/tests/e2e/e2e_tests
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/e2e/game_e2e_test.cpp
+  TEST_PREFIX "wine."
+  TEST_LIST wine_e2e_tests
+)
+set_tests_properties(${wine_e2e_tests} PROPERTIES
+  ENVIRONMENT "QUORVEL_GAME_COMMAND=${wine_game};WINEPREFIX=${e2e_prefix};WINEDEBUG=-all"
+  LABELS "e2e;wine"
+  TIMEOUT 90
+  RESOURCE_LOCK wine_e2e_prefix
+)
+
+# A shortcut's "Run: Maximised" and "Minimised", as Wine's start command passes
+# them on, and the window manager's close; the same prefix, one game at a time.
+gtest_add_tests(TARGET ${host_build}/tests/e2e/e2e_launcher_tests
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/e2e/launcher_e2e_test.cpp
+  TEST_PREFIX "wine."
+  TEST_LIST wine_launcher_tests
+)
+set(wine_start "${PROJECT_SOURCE_DIR}/scripts/wine-game start /wait")
+set_tests_properties(${wine_launcher_tests} PROPERTIES
+  ENVIRONMENT "QUORVEL_WINE_START=${wine_start};QUORVEL_WINDOWS_GAME=$<TARGET_FILE:quorvel>;WINEPREFIX=${e2e_prefix};WINEDEBUG=-all"
+  LABELS "e2e;wine"
+  TIMEOUT 90
+  RESOURCE_LOCK wine_e2e_prefix
+)

@@ -1,0 +1,60 @@
+#include <windows.h>
+
+#include "window/platform.h"
+
+namespace quorvel {
+
+// SDL's Windows back end needs nothing beyond what SDL sets up itself, and no
+// other program destroys a window of ours there without closing it first.
+PlatformHooks::PlatformHooks() = default;
+PlatformHooks::~PlatformHooks() = default;
+void PlatformHooks::Watch(SDL_Window* /*window*/) {}
+bool PlatformHooks::Destroyed(const SDL_Event& /*event*/) const {
+  return false;
+}
+
+// The primary monitor is display 0 and lies at 0, 0; its usable bounds leave
+// out the taskbar. Scaling is left to Windows, which the program does not opt
+// out of.
+std::optional<DesktopScreen> ReadDesktop(const std::string& /*driver*/) {
+  SDL_Rect bounds;
+  SDL_Rect usable;
+  if (SDL_GetDisplayBounds(0, &bounds) != 0 || SDL_GetDisplayUsableBounds(0, &usable) != 0)
+    return std::nullopt;
+  return DesktopScreen{.desktop = {.primary = {bounds.x, bounds.y, bounds.w, bounds.h},
+                                   .workArea = TRect{usable.x, usable.y, usable.w, usable.h}},
+                       .factor = 1};
+}
+
+// Windows gives every window a format SDL knows.
+std::optional<int> WindowSystemDepth(SDL_Window& /*window*/) {
+  return std::nullopt;
+}
+
+std::unique_ptr<WindowFrame> MakeNativeFrame(SDL_Window& /*window*/,
+                                             const std::string& /*driver*/) {
+  return nullptr;
+}
+
+// A shortcut's "Run" setting, or start /max and /min, arrive as the show-window
+// flag of the process's start-up information.
+ShowState LauncherShowState() {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  GetStartupInfoW(&startup);
+  if ((startup.dwFlags & STARTF_USESHOWWINDOW) == 0)
+    return ShowState::Normal;
+  switch (startup.wShowWindow) {
+    case SW_SHOWMAXIMIZED:  // also SW_MAXIMIZE
+      return ShowState::Maximized;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+    case SW_FORCEMINIMIZE:
+      return ShowState::Minimized;
+    default:
+      return ShowState::Normal;
+  }
+}
+
+}  // namespace quorvel

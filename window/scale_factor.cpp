@@ -1,0 +1,71 @@
+#include "window/scale_factor.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace quorvel {
+namespace {
+
+constexpr double kLaidOutDpi = 96;
+// Anything beyond is a mistaken setting, not a screen.
+constexpr int kLargestFactor = 8;
+
+std::string_view Trimmed(std::string_view s) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!s.empty() && blank(s.front()))
+    s.remove_prefix(1);
+  while (!s.empty() && blank(s.back()))
+    s.remove_suffix(1);
+  return s;
+}
+
+std::optional<double> PositiveNumber(std::string_view text) {
+  text = Trimmed(text);
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || !(value > 0))
+    return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<double> XftDpi(std::string_view resources) {
+  std::optional<double> dpi;
+  while (!resources.empty()) {
+    const std::size_t end = std::min(resources.find('\n'), resources.size());
+    const std::string_view line = resources.substr(0, end);
+    resources.remove_prefix(std::min(end + 1, resources.size()));
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos || Trimmed(line.substr(0, colon)) != "Xft.dpi")
+      continue;
+    // As in any resource database, the last entry for a name counts.
+    dpi = PositiveNumber(line.substr(colon + 1));
+  }
+  return dpi;
+}
+
+int X11ScaleFactor(std::optional<std::string_view> gdkScale, std::optional<double> xftDpi) {
+  if (gdkScale) {
+    int factor = 0;
+    const std::string_view text = Trimmed(*gdkScale);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), factor);
+    if (error == std::errc{} && end == text.data() + text.size() && factor >= 1)
+      return std::min(factor, kLargestFactor);
+  }
+  if (!xftDpi)
+    return 1;
+  const double factor = std::floor(*xftDpi / kLaidOutDpi + 0.5);
+  return static_cast<int>(std::clamp(factor, 1.0, double{kLargestFactor}));
+}
+
+PointerEvent InFormPixels(PointerEvent event, int factor) {
+  const auto down = [factor](int v) { return v >= 0 ? v / factor : -((-v + factor - 1) / factor); };
+  event.x = down(event.x);
+  event.y = down(event.y);
+  return event;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "input/pointer_event.h"
+
+namespace quorvel {
+
+// The form was laid out at 96 pixels per inch. On a denser screen the window
+// shows it at a whole factor: every form pixel becomes factor x factor pixels,
+// and text is rasterised at factor times its pixel size.
+
+// The Xft.dpi resource from an X resource database string (as the
+// RESOURCE_MANAGER property holds it); empty when absent or not a positive number.
+std::optional<double> XftDpi(std::string_view resources);
+
+// The factor an X11 desktop asks for, as GTK decides it: GDK_SCALE when it is a
+// whole number from 1 up; otherwise Xft.dpi / 96 rounded to the nearest whole
+// number (halves up), at least 1; otherwise 1. Never more than 8, which no
+// screen needs.
+int X11ScaleFactor(std::optional<std::string_view> gdkScale, std::optional<double> xftDpi);
+
+// A pointer event in window coordinates, `factor` of them to a form pixel, as the
+// form's own pixels: the form pixel the position lies in (rounded down, also left
+// of or above the window, where a held button keeps reporting it).
+PointerEvent InFormPixels(PointerEvent event, int factor);
+
+}  // namespace quorvel

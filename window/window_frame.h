@@ -1,0 +1,32 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <span>
+#include <string>
+
+namespace quorvel {
+
+// Where a frame is painted and how it reaches the screen; one per window.
+class WindowFrame {
+ public:
+  virtual ~WindowFrame() = default;
+
+  // The surface to paint the whole window onto, in the window's pixels. Valid
+  // until the next call of either function.
+  virtual SDL_Surface& Surface() = 0;
+  // Puts what was painted inside `damage` (the surface's pixels) on the screen, all
+  // of it in one update.
+  virtual void Present(std::span<const SDL_Rect> damage) = 0;
+};
+
+// The frame for `window` on SDL's video driver `driver`: on Wayland our own
+// shared-memory buffers on SDL's surface, elsewhere SDL's window surface. Errors
+// name the driver and SDL's reason.
+std::unique_ptr<WindowFrame> MakeWindowFrame(SDL_Window& window, const std::string& driver);
+
+// "cannot <what> (<driver>): <SDL's reason>", or "unknown reason" where SDL gave none.
+std::string VideoError(const std::string& what, const std::string& driver);
+
+}  // namespace quorvel
