@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -9,6 +10,12 @@
 
 namespace quorvel {
 namespace {
+
+// A clock text as a test's name: "1:00" becomes "1_00".
+std::string Identifier(std::string text) {
+  std::replace(text.begin(), text.end(), ':', '_');
+  return text;
+}
 
 struct StepCase {
   std::int32_t high;
@@ -35,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(RollOvers, ClockStep,
                                            StepCase{0, 9, "0:10"}, StepCase{0, 58, "0:59"},
                                            StepCase{0, 59, "1:00"}, StepCase{9, 59, "10:00"},
                                            StepCase{99, 59, "100:00"},
-                                           StepCase{1234567, 59, "1234568:00"}));
+                                           StepCase{1234567, 59, "1234568:00"}),
+                         [](const ::testing::TestParamInfo<StepCase>& param) {
+                           return "To" + Identifier(param.param.after);
+                         });
 
 TEST(Clock, CountsOneStepPerTenthOfASecondFromTheFirstTick) {
   TForm1 form(testing::MeasureByCodePoints);
@@ -74,7 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RankCase{"0:01", "0:00", 1}, RankCase{"0:10", "0:09", 1},
                       RankCase{"1:00", "0:59", 1}, RankCase{"10:00", "9:59", 1},
                       RankCase{"100:00", "99:59", 1}, RankCase{"2:00", "10:00", -1},
-                      RankCase{"123456789:00", "99999999:59", 1}));
+                      RankCase{"123456789:00", "99999999:59", 1}),
+    [](const ::testing::TestParamInfo<RankCase>& param) {
+      return Identifier(param.param.a) + "Against" + Identifier(param.param.b);
+    });
 
 }  // namespace
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "rules/form1.h"
@@ -68,7 +69,11 @@ INSTANTIATE_TEST_SUITE_P(Positions, Layout,
                                            LayoutCase{139, 139, {139, 139, 292, 154}},
                                            LayoutCase{140, 140, {140, 140, 293, 153}},
                                            LayoutCase{-25, 0, {0, 0, 153, 293}},
-                                           LayoutCase{1000, 140, {140, 140, 293, 153}}));
+                                           LayoutCase{1000, 140, {140, 140, 293, 153}}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& param) {
+                           const int p = param.param.position;
+                           return (p < 0 ? "Minus" : "") + std::to_string(p < 0 ? -p : p);
+                         });
 
 TEST(Layout, EveryPlayPositionKeepsRows139To152OnTheField) {
   TForm1 form(testing::MeasureByCodePoints);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -192,7 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
     Rankings, BestResult,
     ::testing::Values(BestCase{"0:00", "0:07", "0:07"}, BestCase{"1:30", "0:59", "1:30"},
                       BestCase{"1:30", "1:30", "1:30"}, BestCase{"9:59", "10:00", "10:00"},
-                      BestCase{"10:00", "9:59", "10:00"}, BestCase{"12:00", "100:00", "100:00"}));
+                      BestCase{"10:00", "9:59", "10:00"}, BestCase{"12:00", "100:00", "100:00"}),
+    [](const ::testing::TestParamInfo<BestCase>& param) {
+      std::string name = param.param.best + "Then" + param.param.finished;
+      std::replace(name.begin(), name.end(), ':', '_');
+      return name;
+    });
 
 TEST_F(Game, AGameOfTenMinutesOutranksABestBelowIt) {
   At(100);

@@ -349,7 +349,20 @@ TEST_P(HeldPressOnTheField, LosesNothingAndRestartsOnlyWhenReleasedOverTheField)
 
 INSTANTIATE_TEST_SUITE_P(Releases, HeldPressOnTheField,
                          ::testing::Values(ReleaseOver::Field, ReleaseOver::Band,
-                                           ReleaseOver::Background, ReleaseOver::Outside));
+                                           ReleaseOver::Background, ReleaseOver::Outside),
+                         [](const ::testing::TestParamInfo<ReleaseOver>& param) {
+                           switch (param.param) {
+                             case ReleaseOver::Field:
+                               return "OverTheField";
+                             case ReleaseOver::Band:
+                               return "OverABand";
+                             case ReleaseOver::Background:
+                               return "OverTheBackground";
+                             case ReleaseOver::Outside:
+                               return "OutsideTheWindow";
+                           }
+                           return "Unknown";
+                         });
 
 TEST_F(Routing, APressOnABandKeepsLosingOverTheField) {
   Press(300, 350);

@@ -73,8 +73,12 @@ std::string WithoutComments(std::string xml) {
 
 // Every <tag ...>...</tag> element of an XML text, verbatim.
 std::string ElementsNamed(std::string_view xml, std::string_view tag) {
-  const std::string open = "<" + std::string(tag);
-  const std::string close = "</" + std::string(tag) + ">";
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "<" + string.
+  std::string open(1, '<');
+  open += tag;
+  std::string close("</");
+  close += tag;
+  close += '>';
   std::string found;
   for (std::size_t at = xml.find(open); at != std::string_view::npos; at = xml.find(open, at)) {
     const std::size_t after = at + open.size();

@@ -23,8 +23,11 @@ std::string Listing(const fs::path& dir) {
   std::string listing;
   std::error_code error;
   for (auto it = fs::recursive_directory_iterator(dir, error); !error && it != fs::end(it);
-       it.increment(error))
-    listing += " " + it->path().string();
+       it.increment(error)) {
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about " " + string.
+    listing += ' ';
+    listing += it->path().string();
+  }
   return listing;
 }
 

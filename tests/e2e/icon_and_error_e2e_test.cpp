@@ -31,11 +31,6 @@ using std::chrono::milliseconds;
 constexpr milliseconds kDeadline{15000};
 constexpr milliseconds kPollEvery{20};
 
-struct DisplayCloser {
-  void operator()(Display* display) const { XCloseDisplay(display); }
-};
-using DisplayHandle = std::unique_ptr<Display, DisplayCloser>;
-
 struct XFreer {
   void operator()(void* data) const { XFree(data); }
 };

@@ -37,11 +37,6 @@ constexpr milliseconds kDeadline{5000};
 // The "X" close mark, in client coordinates, as the form places it.
 constexpr Point kOnCloseMark{677, 17};
 
-struct DisplayCloser {
-  void operator()(Display* display) const { XCloseDisplay(display); }
-};
-using DisplayHandle = std::unique_ptr<Display, DisplayCloser>;
-
 std::vector<std::string> Words(const char* variable) {
   const char* value = std::getenv(variable);
   std::istringstream words(value != nullptr ? value : "");

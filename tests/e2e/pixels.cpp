@@ -6,10 +6,6 @@
 
 namespace quorvel {
 
-std::ostream& operator<<(std::ostream& out, Colour c) {
-  return out << '(' << int{c.r} << ", " << int{c.g} << ", " << int{c.b} << ')';
-}
-
 namespace e2e {
 namespace {
 

@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "rules/colour.h"
+#include "tests/colour_print.h"
 
 namespace quorvel {
-
-std::ostream& operator<<(std::ostream& out, Colour c);
 
 namespace e2e {
 

@@ -300,8 +300,8 @@ TEST_P(Ends, WithStatusZero) {
 INSTANTIATE_TEST_SUITE_P(Endings, Ends,
                          ::testing::Values(Ending::WindowManagerClose, Ending::Terminate,
                                            Ending::AnotherClientDestroys),
-                         [](const ::testing::TestParamInfo<Ending>& info) {
-                           switch (info.param) {
+                         [](const ::testing::TestParamInfo<Ending>& param) {
+                           switch (param.param) {
                              case Ending::WindowManagerClose:
                                return "WindowManagerClose";
                              case Ending::Terminate:

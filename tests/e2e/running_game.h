@@ -36,12 +36,12 @@ class RunningGame;
 // How a run is set up: the X server, what runs on it before the game, the
 // game's environment and where its client area is expected on the screen.
 struct GameSetup {
-  XSession::Options screen;
+  XSession::Options screen = {};
   // On the fresh server, before the game starts: resources, monitors, a compositor.
-  std::function<void(RunningGame&)> prepare;
+  std::function<void(RunningGame&)> prepare = {};
   // The game's environment; by default this process's with DISPLAY naming the
   // server and SDL's X11 driver.
-  std::function<std::vector<std::string>(const XSession&)> environment;
+  std::function<std::vector<std::string>(const XSession&)> environment = {};
   Rect clientArea = kClientArea;
   // Screen coordinates the pointer rests at before the game starts.
   Point parking{20, 20};

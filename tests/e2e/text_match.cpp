@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/sdl_pixels.h"
 #include "window/sdl_handles.h"
 
 namespace quorvel::e2e {
@@ -21,13 +22,6 @@ constexpr int kClearMargin = 16;
 bool Differs(Colour a, Colour b) {
   return std::abs(a.r - b.r) > kChannelTolerance || std::abs(a.g - b.g) > kChannelTolerance ||
          std::abs(a.b - b.b) > kChannelTolerance;
-}
-
-Colour ColourAt(const SDL_Surface& surface, int x, int y) {
-  const auto* row = static_cast<const Uint8*>(surface.pixels) + y * surface.pitch;
-  Colour c;
-  SDL_GetRGB(reinterpret_cast<const Uint32*>(row)[x], surface.format, &c.r, &c.g, &c.b);
-  return c;
 }
 
 }  // namespace
@@ -48,7 +42,7 @@ Pixels RenderLabel(TextRenderer& text, std::string_view caption, const TFont& fo
   Pixels pixels(rendered->w, rendered->h, background);
   for (int y = 0; y < rendered->h; ++y) {
     for (int x = 0; x < rendered->w; ++x)
-      pixels.Set(x, y, ColourAt(*target, x, y));
+      pixels.Set(x, y, testing::ColourAt(*target, x, y));
   }
   return pixels;
 }

@@ -257,7 +257,10 @@ TEST_P(WaylandWindow, XEndsTheGameWithStatusZero) {
   EXPECT_EQ(status->Code(), 0) << status->Describe();
 }
 
-INSTANTIATE_TEST_SUITE_P(OutputScale, WaylandWindow, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(OutputScale, WaylandWindow, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return "Scale" + std::to_string(param.param);
+                         });
 
 }  // namespace
 }  // namespace quorvel::e2e

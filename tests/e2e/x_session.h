@@ -10,8 +10,12 @@
 
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/pixels.h"
+#include "window/handle.h"
 
 namespace quorvel::e2e {
+
+// A connection to an X server, closed when it goes.
+using DisplayHandle = Handle<Display, XCloseDisplay>;
 
 // An X server of our own (Xvfb, by default 1280 x 1024 x 24, on a display number
 // nobody else uses) and a connection to it that moves the real pointer, presses
@@ -59,13 +63,9 @@ class XSession {
   void RunClient(std::vector<std::string> argv, const std::string& input = "") const;
 
  private:
-  struct DisplayCloser {
-    void operator()(Display* display) const { XCloseDisplay(display); }
-  };
-
   std::optional<ChildProcess> server_;  // declared first so that it goes last
   std::string displayName_;
-  std::unique_ptr<Display, DisplayCloser> display_;
+  DisplayHandle display_;
 };
 
 }  // namespace quorvel::e2e

@@ -10,15 +10,12 @@
 #include <vector>
 
 #include "rules/form1.h"
+#include "tests/sdl_pixels.h"
 #include "window/painter.h"
 #include "window/sdl_handles.h"
 #include "window/text.h"
 
 namespace quorvel {
-
-std::ostream& operator<<(std::ostream& out, Colour c) {
-  return out << '(' << int{c.r} << ", " << int{c.g} << ", " << int{c.b} << ')';
-}
 
 namespace {
 
@@ -94,11 +91,7 @@ class Canvas {
     return found;
   }
 
-  Colour At(int x, int y) const {
-    Colour c;
-    SDL_GetRGB(Raw(x, y), surface_->format, &c.r, &c.g, &c.b);
-    return c;
-  }
+  Colour At(int x, int y) const { return testing::ColourAt(*surface_, x, y); }
   Uint32 Raw(int x, int y) const {
     const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
     return reinterpret_cast<const Uint32*>(row)[x];

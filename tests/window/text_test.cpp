@@ -2,17 +2,13 @@
 
 #include <cstddef>
 
+#include "tests/sdl_pixels.h"
 #include "window/text.h"
 
 namespace quorvel {
 namespace {
 
 const TFont kClock{"Times New Roman", 8, Charset::Cyrillic, clLime};
-
-Uint32 PixelAt(const SDL_Surface& surface, int x, int y) {
-  const auto* row = static_cast<const Uint8*>(surface.pixels) + y * surface.pitch;
-  return reinterpret_cast<const Uint32*>(row)[x];
-}
 
 TEST(TextRenderer, RendersTheMeasuredExtentInTheFontColour) {
   TextRenderer text;
@@ -29,12 +25,12 @@ TEST(TextRenderer, RendersTheMeasuredExtentInTheFontColour) {
   int transparent = 0;
   for (int y = 0; y < rendered->h; ++y) {
     for (int x = 0; x < rendered->w; ++x) {
-      Uint8 r = 0, g = 0, b = 0, a = 0;
-      SDL_GetRGBA(PixelAt(*rendered, x, y), rendered->format, &r, &g, &b, &a);
+      std::uint8_t a = 0;
+      const Colour c = testing::ColourAt(*rendered, x, y, &a);
       if (a == 0)
         ++transparent;
       else if (a == 255)
-        ++(Colour{r, g, b} == clRed ? opaqueRed : opaqueOther);
+        ++(c == clRed ? opaqueRed : opaqueOther);
     }
   }
   EXPECT_GT(opaqueRed, 1000);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "rules/colour.h"
+#include "tests/sdl_pixels.h"
 #include "window/window_icon.h"
 
 namespace quorvel {
@@ -15,13 +16,6 @@ std::string Hex(Colour c) {
   char text[8];
   std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
   return text;
-}
-
-// The icon's pixel at (x, y), and its opacity.
-Colour PixelAt(const SDL_Surface& icon, int x, int y, std::uint8_t* alpha) {
-  const auto* p = static_cast<const std::uint8_t*>(icon.pixels) + y * icon.pitch + 4 * x;
-  *alpha = p[3];
-  return {p[0], p[1], p[2]};
 }
 
 // Points of the 64-unit picture, a whole pixel clear of every edge at 64 px.
@@ -51,8 +45,8 @@ TEST(WindowIcon, DrawsTheBandsAndThePointerAtTheSizesAsked) {
     const double scale = size / 64.0;
     for (const Sample& s : kSamples) {
       std::uint8_t alpha = 0;
-      const Colour seen =
-          PixelAt(*icon, static_cast<int>(s.x * scale), static_cast<int>(s.y * scale), &alpha);
+      const Colour seen = testing::ColourAt(*icon, static_cast<int>(s.x * scale),
+                                            static_cast<int>(s.y * scale), &alpha);
       EXPECT_EQ(Hex(seen), Hex(s.colour)) << s.what << " at " << size << " px";
       EXPECT_EQ(alpha, 255) << s.what << " at " << size << " px";
     }
@@ -68,7 +62,7 @@ TEST(WindowIcon, EdgesBlendBetweenTheColoursTheyJoin) {
   int darkAquas = 0;
   for (int x = 4 * 30; x < 4 * 40; ++x) {
     std::uint8_t alpha = 0;
-    const Colour c = PixelAt(*icon, x, 4 * 33, &alpha);
+    const Colour c = testing::ColourAt(*icon, x, 4 * 33, &alpha);
     ASSERT_EQ(c.g, c.b) << "x " << x << ": " << Hex(c);
     ASSERT_TRUE(c.r == 0 || c.r == c.g) << "x " << x << ": " << Hex(c);
     if (c.g != 0 && c.g != 255)

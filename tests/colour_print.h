@@ -1,0 +1,14 @@
+#pragma once
+
+#include <ostream>
+
+#include "rules/colour.h"
+
+namespace quorvel {
+
+// How a failing test names a colour.
+inline std::ostream& operator<<(std::ostream& out, Colour c) {
+  return out << '(' << int{c.r} << ", " << int{c.g} << ", " << int{c.b} << ')';
+}
+
+}  // namespace quorvel
