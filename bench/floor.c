@@ -101,7 +101,7 @@ static void DamageRows(Floor* f, int a, int b) {
     Damage(f, r);
 }
 
-/* Only the rows a band edge sweeps change colour. */
+/* Only the rows a band edge sweeps change color. */
 static void SetLayout(Floor* f, Layout next) {
   DamageRows(f, f->layout.topEnd, next.topEnd);
   DamageRows(f, f->layout.fieldTop, next.fieldTop);

@@ -39,12 +39,12 @@ enum {
 
 typedef struct {
   uint8_t r, g, b;
-} Colour;
+} TColor;
 
-static const Colour kBlack = {0, 0, 0};
-static const Colour kAqua = {0, 255, 255};
-static const Colour kRed = {255, 0, 0};
-static const Colour kNavy = {0, 0, 128};
+static const TColor kBlack = {0, 0, 0};
+static const TColor kAqua = {0, 255, 255};
+static const TColor kRed = {255, 0, 0};
+static const TColor kNavy = {0, 0, 128};
 
 typedef struct {
   Display* display;
@@ -137,17 +137,17 @@ static XImage* Grab(Probe* p, Rect r) {
   return p->image;
 }
 
-static Colour At(const XImage* image, int x, int y) {
+static TColor At(const XImage* image, int x, int y) {
   const uint32_t v = *(const uint32_t*)(image->data + y * image->bytes_per_line + x * 4);
-  const Colour c = {(uint8_t)(v >> 16), (uint8_t)(v >> 8), (uint8_t)v};
+  const TColor c = {(uint8_t)(v >> 16), (uint8_t)(v >> 8), (uint8_t)v};
   return c;
 }
 
-static int Same(Colour a, Colour b) {
+static int Same(TColor a, TColor b) {
   return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
-static int Count(Probe* p, Rect r, Colour c) {
+static int Count(Probe* p, Rect r, TColor c) {
   const XImage* image = Grab(p, r);
   int n = 0;
   for (int y = 0; y < r.h; ++y) {
@@ -430,7 +430,7 @@ static int Dump(Probe* p, const char* path) {
   fprintf(out, "P6\n%d %d\n255\n", kWidth, kHeight);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
-      const Colour c = At(image, x, y);
+      const TColor c = At(image, x, y);
       fputc(c.r, out);
       fputc(c.g, out);
       fputc(c.b, out);

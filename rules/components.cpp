@@ -140,7 +140,7 @@ void TControl::MouseMove(TShiftState shift, int x, int y) {
 TPanel::TPanel(TForm& owner, std::string name, TControl& parent, TRect bounds)
     : TControl(owner, std::move(name), ComponentKind::Panel, &parent, bounds) {}
 
-void TPanel::SetColor(Colour color) {
+void TPanel::SetColor(TColor color) {
   if (color_ == color)
     return;
   color_ = color;
@@ -222,7 +222,7 @@ void TLabel::SetFontSize(int points) {
   SetFont(font);
 }
 
-void TLabel::SetFontColor(Colour color) {
+void TLabel::SetFontColor(TColor color) {
   TFont font = font_;
   font.Color = color;
   SetFont(font);
@@ -254,7 +254,7 @@ void TLabel::Settle() const {
 TShape::TShape(TForm& owner, std::string name, TControl& parent, TRect bounds)
     : TControl(owner, std::move(name), ComponentKind::Shape, &parent, bounds) {}
 
-void TShape::SetShape(TShapeType shape, Colour brush, Colour pen, int penWidth) {
+void TShape::SetShape(TShapeType shape, TColor brush, TColor pen, int penWidth) {
   if (shape_ == shape && brushColor_ == brush && penColor_ == pen && penWidth_ == penWidth)
     return;
   shape_ = shape;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/colour.h"
+#include "rules/color.h"
 #include "rules/font.h"
 
 namespace quorvel {
@@ -165,13 +165,13 @@ class TPanel : public TControl {
  public:
   TPanel(TForm& owner, std::string name, TControl& parent, TRect bounds);
 
-  Colour Color() const { return color_; }
+  TColor Color() const { return color_; }
   const std::string& Caption() const { return caption_; }
   const TFont& Font() const { return font_; }
   TBevelCut BevelOuter() const { return bevelOuter_; }
   int BevelWidth() const { return bevelWidth_; }
 
-  void SetColor(Colour color);
+  void SetColor(TColor color);
   void SetCaption(std::string_view caption);
   void SetFont(const TFont& font);
   void SetBevel(TBevelCut outer, int width);
@@ -186,7 +186,7 @@ class TPanel : public TControl {
   bool DrawsInside() const;
 
  private:
-  Colour color_ = clBtnHighlight;
+  TColor color_ = clBtnHighlight;
   std::string caption_;
   TFont font_;
   TBevelCut bevelOuter_ = TBevelCut::bvRaised;
@@ -206,7 +206,7 @@ class TLabel : public TControl {
   void SetCaption(std::string_view caption);
   void SetFont(const TFont& font);
   void SetFontSize(int points);
-  void SetFontColor(Colour color);
+  void SetFontColor(TColor color);
   void SetTransparent(bool transparent);
   void SetAutoSize(bool autoSize);
 
@@ -224,16 +224,16 @@ class TShape : public TControl {
   TShape(TForm& owner, std::string name, TControl& parent, TRect bounds);
 
   TShapeType Shape() const { return shape_; }
-  Colour BrushColor() const { return brushColor_; }
-  Colour PenColor() const { return penColor_; }
+  TColor BrushColor() const { return brushColor_; }
+  TColor PenColor() const { return penColor_; }
   int PenWidth() const { return penWidth_; }
 
-  void SetShape(TShapeType shape, Colour brush, Colour pen, int penWidth);
+  void SetShape(TShapeType shape, TColor brush, TColor pen, int penWidth);
 
  private:
   TShapeType shape_ = TShapeType::stCircle;
-  Colour brushColor_ = clWhite;
-  Colour penColor_ = clBlack;
+  TColor brushColor_ = clWhite;
+  TColor penColor_ = clBlack;
   int penWidth_ = 1;
 };
 

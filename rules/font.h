@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "rules/colour.h"
+#include "rules/color.h"
 
 namespace quorvel {
 
@@ -19,7 +19,7 @@ struct TFont {
   std::string Name;  // the family
   int Size = 8;      // points
   Charset charset = Charset::Default;
-  Colour Color = clWindowText;
+  TColor Color = clWindowText;
 
   // The character height in pixels (cell height less internal leading).
   int Height() const { return PointsToPixels(Size); }

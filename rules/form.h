@@ -26,7 +26,7 @@ class TForm : public TControl {
   TForm(const FormDescription& description, TextMeasure measure);
 
   const std::string& Caption() const { return caption_; }
-  Colour Color() const { return color_; }
+  TColor Color() const { return color_; }
   const TFont& Font() const { return font_; }
   // The window's place on the screen; its client area is BoundsRect() at 0, 0.
   int ScreenLeft() const { return screenLeft_; }
@@ -102,7 +102,7 @@ class TForm : public TControl {
 
   TextMeasure measure_;
   std::string caption_;
-  Colour color_;
+  TColor color_;
   TFont font_;
   int screenLeft_;
   int screenTop_;

@@ -11,7 +11,7 @@ using E = EventKind;
 constexpr std::string_view kSans = "MS Sans Serif";
 constexpr std::string_view kSerif = "Times New Roman";
 
-constexpr FontDescription kAboutFont(Colour color) {
+constexpr FontDescription kAboutFont(TColor color) {
   return {kSerif, 48, Charset::Cyrillic, color};
 }
 

@@ -13,7 +13,7 @@ struct FontDescription {
   std::string_view Name{};
   int Height = 11;
   Charset charset = Charset::Default;
-  Colour Color = clWindowText;
+  TColor Color = clWindowText;
 };
 
 // One stored component; only the fields of its kind are read.
@@ -26,15 +26,15 @@ struct ComponentDescription {
   bool Visible = true;
   // Panels and labels. A panel without a font of its own uses the form's.
   std::string_view Caption{};
-  Colour Color = clBtnHighlight;
+  TColor Color = clBtnHighlight;
   std::optional<FontDescription> Font{};
   TBevelCut BevelOuter = TBevelCut::bvRaised;
   int BevelWidth = 1;
   bool Transparent = false;
   // The shape.
   TShapeType Shape = TShapeType::stCircle;
-  Colour BrushColor = clWhite;
-  Colour PenColor = clBlack;
+  TColor BrushColor = clWhite;
+  TColor PenColor = clBlack;
   int PenWidth = 1;
   // The slider.
   int Min = 0;
@@ -62,7 +62,7 @@ struct FormDescription {
   int Top = 0;
   int ClientWidth = 0;
   int ClientHeight = 0;
-  Colour Color = clBtnHighlight;
+  TColor Color = clBtnHighlight;
   FontDescription Font{};
   std::span<const ComponentDescription> Components{};  // in creation order
   std::span<const EventBinding> Events{};

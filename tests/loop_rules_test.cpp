@@ -264,8 +264,8 @@ struct DragCase {
   int x;
   int y;
   TLabel& (*mark)(TForm1&);
-  Colour asItWas;
-  Colour lit;
+  TColor asItWas;
+  TColor lit;
 };
 
 TEST(Drag, ReleasedOntoAMarkLeavesItAsItWasUntilThePointerComesBack) {

@@ -539,7 +539,7 @@ TEST_F(Routing, TheAboutMarkFollowsItsOwnRectangleNotTheCircle) {
   struct Step {
     int x;
     int y;
-    Colour colour;
+    TColor color;
     std::string_view hovered;
   };
   const std::vector<Step> steps = {
@@ -549,7 +549,7 @@ TEST_F(Routing, TheAboutMarkFollowsItsOwnRectangleNotTheCircle) {
   for (const Step& step : steps) {
     Move(step.x, step.y);
     router.CheckHover();
-    EXPECT_EQ(form.Label12.Font().Color, step.colour) << step.x << "," << step.y;
+    EXPECT_EQ(form.Label12.Font().Color, step.color) << step.x << "," << step.y;
     EXPECT_EQ(Hovered() == nullptr ? "nobody" : Hovered()->Name(), step.hovered);
   }
 }
@@ -593,9 +593,9 @@ TEST_F(Routing, AfterARestartOnTheBannerItGetsALeaveAtTheNextCheck) {
 TEST_F(Routing, WhileACaptureHoldsOnlyTheHolderHearsEnterAndLeave) {
   std::vector<std::string> log;
   for (TControl* control : std::vector<TControl*>{&form.Panel2, &form.Label3}) {
-    for (auto [event, what] : {std::pair{&control->OnMouseEnter, "enter "},
-                               std::pair{&control->OnMouseLeave, "leave "}}) {
-      *event = [&log, what, bound = *event](TComponent& c) {
+    for (const auto& hook : {std::pair{&control->OnMouseEnter, "enter "},
+                             std::pair{&control->OnMouseLeave, "leave "}}) {
+      *hook.first = [&log, what = hook.second, bound = *hook.first](TComponent& c) {
         log.push_back(what + c.Name());
         if (bound)
           bound(c);

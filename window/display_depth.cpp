@@ -8,7 +8,7 @@
 
 namespace quorvel {
 
-void RequireTrueColour(SDL_Window& window) {
+void RequireTrueColor(SDL_Window& window) {
   const Uint32 format = SDL_GetWindowPixelFormat(&window);
   if (format != SDL_PIXELFORMAT_UNKNOWN && !SDL_ISPIXELFORMAT_INDEXED(format))
     return;

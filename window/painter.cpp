@@ -23,9 +23,9 @@ class Canvas {
     SDL_SetClipRect(target_, &rect);
   }
 
-  void Fill(const TRect& rect, Colour colour) {
+  void Fill(const TRect& rect, TColor color) {
     const SDL_Rect r = Scaled(rect);
-    SDL_FillRect(target_, &r, SDL_MapRGB(target_->format, colour.r, colour.g, colour.b));
+    SDL_FillRect(target_, &r, SDL_MapRGB(target_->format, color.r, color.g, color.b));
   }
 
   // The text's top-left at x, y.
@@ -48,7 +48,7 @@ class Canvas {
   int factor_;
 };
 
-Colour ColorOf(const TControl& control) {
+TColor ColorOf(const TControl& control) {
   switch (control.Kind()) {
     case ComponentKind::Panel:
       return static_cast<const TPanel&>(control).Color();

@@ -115,10 +115,10 @@ const SDL_Surface* TextRenderer::Render(std::string_view utf8, const TFont& font
     Touch(cached->use);
     return cached->surface.get();
   }
-  const SDL_Color colour{font.Color.r, font.Color.g, font.Color.b, SDL_ALPHA_OPAQUE};
+  const SDL_Color color{font.Color.r, font.Color.g, font.Color.b, SDL_ALPHA_OPAQUE};
   TTF_Font& face = Open(font, factor);
   scratch_.assign(utf8);
-  SurfaceHandle surface(TTF_RenderUTF8_Blended(&face, scratch_.c_str(), colour));
+  SurfaceHandle surface(TTF_RenderUTF8_Blended(&face, scratch_.c_str(), color));
   if (!surface)
     throw std::runtime_error("cannot draw \"" + scratch_ + "\": " + TTF_GetError());
   SDL_SetSurfaceBlendMode(surface.get(), SDL_BLENDMODE_BLEND);

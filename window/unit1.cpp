@@ -104,7 +104,7 @@ void TApplication::CreateForm(TForm1*& variable) {
       SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | plan.flags));
   if (!window_)
     throw std::runtime_error(VideoError("create the window", driver_));
-  RequireTrueColour(*window_);
+  RequireTrueColor(*window_);
   platform_.Watch(window_.get());
   SetWindowIcon(window_.get());
   frame_ = MakeWindowFrame(*window_, driver_);

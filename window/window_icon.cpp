@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "rules/colour.h"
+#include "rules/color.h"
 
 namespace quorvel {
 namespace {
@@ -62,7 +62,7 @@ bool OnStroke(Point p) {
 }
 
 // Painted bottom to top, as the SVG lists them: square, band, pointer, stroke.
-Colour ColourAt(Point p) {
+TColor ColorAt(Point p) {
   if (OnStroke(p))
     return clBlack;
   if (InsidePointer(p))
@@ -91,8 +91,8 @@ SurfaceHandle DrawWindowIcon(int size) {
       int b = 0;
       for (int sy = 0; sy < kSamples; ++sy) {
         for (int sx = 0; sx < kSamples; ++sx) {
-          const Colour c =
-              ColourAt({(x + (sx + 0.5) / kSamples) * unit, (y + (sy + 0.5) / kSamples) * unit});
+          const TColor c =
+              ColorAt({(x + (sx + 0.5) / kSamples) * unit, (y + (sy + 0.5) / kSamples) * unit});
           r += c.r;
           g += c.g;
           b += c.b;

@@ -49,7 +49,7 @@ std::optional<int> PlayPosition(const Pixels& client) {
   const std::vector<Run> runs = client.Column(kClearColumns[1], 0, kLast);
   if (runs.empty())
     return std::nullopt;
-  const int position = runs.front().colour == clBlack ? runs.front().last + 1 : 0;
+  const int position = runs.front().color == clBlack ? runs.front().last + 1 : 0;
   if (AllColumnsShow(client, PlayColumn(position)))
     return position;
   return std::nullopt;

@@ -21,7 +21,6 @@ namespace {
 // field at any moment of play, the close mark, and the field in the lost layout.
 constexpr Point kHazard{2, 200};
 constexpr Point kOnCloseMark{677, 17};
-constexpr Point kOnField{40, 200};
 
 Point Scaled(Point p, int factor) {
   return {p.x * factor, p.y * factor};
@@ -136,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowPlace,
 bool BlocksDoubled(const Pixels& doubled) {
   for (const int x : {4, 686}) {
     for (int y = 0; y < doubled.Height(); ++y) {
-      const Colour form = doubled.At(2 * x, y - y % 2);
+      const TColor form = doubled.At(2 * x, y - y % 2);
       if (doubled.At(2 * x + 1, y) != form || doubled.At(2 * x, y) != form)
         return false;
     }

@@ -16,12 +16,12 @@ Pixels FullRepaint(const TForm& form, TextRenderer& text) {
   if (!surface)
     throw std::runtime_error(std::string("cannot make a surface: ") + SDL_GetError());
   Paint(form, surface.get(), text);
-  Pixels pixels(surface->w, surface->h, Colour{});
+  Pixels pixels(surface->w, surface->h, TColor{});
   for (int y = 0; y < surface->h; ++y) {
     const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
                                                       y * surface->pitch);
     for (int x = 0; x < surface->w; ++x) {
-      Colour c;
+      TColor c;
       SDL_GetRGB(row[x], surface->format, &c.r, &c.g, &c.b);
       pixels.Set(x, y, c);
     }
@@ -37,7 +37,7 @@ std::uint64_t Digest(const Pixels& pixels) {
   };
   for (int y = 0; y < pixels.Height(); ++y) {
     for (int x = 0; x < pixels.Width(); ++x) {
-      const Colour c = pixels.At(x, y);
+      const TColor c = pixels.At(x, y);
       mix(c.r);
       mix(c.g);
       mix(c.b);

@@ -63,7 +63,7 @@ constexpr milliseconds kGrowthPeriods{600};
 struct Area {
   const char* what;
   Rect rect;
-  Colour colour;
+  TColor color;
 };
 
 class GameWindow : public ::testing::Test {
@@ -100,7 +100,7 @@ class GameWindow : public ::testing::Test {
 
   // Which of `candidates` the screen clearly shows at `at`, or kNoMatch.
   static std::string Reads(const Pixels& shot, Point at, const std::vector<Candidate>& candidates,
-                           Colour background, std::string* why = nullptr) {
+                           TColor background, std::string* why = nullptr) {
     return ClearBest(Rank(shot, at, candidates, background), why).value_or(kNoMatch);
   }
 
@@ -151,8 +151,8 @@ TEST_F(GameWindow, FirstShowsTheStoredLayoutAtTheWindowsPlace) {
         Area{"background below the bottom band", {0, 444, 688, 2}, clAqua},
     };
     for (const Area& area : areas) {
-      EXPECT_EQ(first.CountOther(area.rect, area.colour), 0)
-          << area.what << " (" << area.rect << ") is not all " << area.colour;
+      EXPECT_EQ(first.CountOther(area.rect, area.color), 0)
+          << area.what << " (" << area.rect << ") is not all " << area.color;
     }
     EXPECT_TRUE(ShowsStoredLayout(first)) << Describe(first.Column(300, 0, kClientHeight - 1));
   } else {
@@ -305,8 +305,7 @@ TEST_F(GameWindow, TheClockOpensTheAboutScreenAndItsMarkClosesIt) {
       Area{"close mark on the circle", {624, 8, 39, 73}, clSilver},
   };
   for (const Area& text : texts)
-    EXPECT_GT(about.shot.Count(text.rect, text.colour), 40)
-        << text.what << " not in " << text.colour;
+    EXPECT_GT(about.shot.Count(text.rect, text.color), 40) << text.what << " not in " << text.color;
 
   // Inside the panel's raised bevel, whose light top line is white too.
   const std::optional<Rect> circle = about.shot.BoundingBox({600, 2, 88, 88}, clWhite);

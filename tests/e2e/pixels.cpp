@@ -24,7 +24,7 @@ std::ostream& operator<<(std::ostream& out, const Rect& r) {
 }
 
 std::ostream& operator<<(std::ostream& out, const Run& run) {
-  return out << run.colour << " " << run.first << ".." << run.last;
+  return out << run.color << " " << run.first << ".." << run.last;
 }
 
 std::string Describe(const std::vector<Run>& runs) {
@@ -35,7 +35,7 @@ std::string Describe(const std::vector<Run>& runs) {
 }
 
 Pixels Downsampled(const Pixels& scaled, int factor) {
-  Pixels form(scaled.Width() / factor, scaled.Height() / factor, Colour{});
+  Pixels form(scaled.Width() / factor, scaled.Height() / factor, TColor{});
   for (int y = 0; y < form.Height(); ++y) {
     for (int x = 0; x < form.Width(); ++x)
       form.Set(x, y, scaled.At(factor * x, factor * y));
@@ -44,7 +44,7 @@ Pixels Downsampled(const Pixels& scaled, int factor) {
 }
 
 Pixels Enlarged(const Pixels& pixels, int factor) {
-  Pixels enlarged(pixels.Width() * factor, pixels.Height() * factor, Colour{});
+  Pixels enlarged(pixels.Width() * factor, pixels.Height() * factor, TColor{});
   for (int y = 0; y < enlarged.Height(); ++y) {
     for (int x = 0; x < enlarged.Width(); ++x)
       enlarged.Set(x, y, pixels.At(x / factor, y / factor));
@@ -57,21 +57,21 @@ bool SavePpm(const Pixels& pixels, const std::string& path) {
   out << "P6\n" << pixels.Width() << ' ' << pixels.Height() << "\n255\n";
   for (int y = 0; y < pixels.Height(); ++y) {
     for (int x = 0; x < pixels.Width(); ++x) {
-      const Colour c = pixels.At(x, y);
+      const TColor c = pixels.At(x, y);
       out.put(static_cast<char>(c.r)).put(static_cast<char>(c.g)).put(static_cast<char>(c.b));
     }
   }
   return static_cast<bool>(out);
 }
 
-Pixels::Pixels(int width, int height, Colour fill)
+Pixels::Pixels(int width, int height, TColor fill)
     : width_(width),
       height_(height),
-      colours_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill) {}
+      colors_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill) {}
 
 Pixels Pixels::Crop(const Rect& rect) const {
   const Rect clipped = Clip(rect, width_, height_);
-  Pixels part(clipped.w, clipped.h, Colour{});
+  Pixels part(clipped.w, clipped.h, TColor{});
   for (int y = 0; y < clipped.h; ++y) {
     for (int x = 0; x < clipped.w; ++x)
       part.Set(x, y, At(clipped.x + x, clipped.y + y));
@@ -79,31 +79,31 @@ Pixels Pixels::Crop(const Rect& rect) const {
   return part;
 }
 
-int Pixels::Count(const Rect& rect, Colour colour) const {
+int Pixels::Count(const Rect& rect, TColor color) const {
   const Rect clipped = Clip(rect, width_, height_);
   int count = 0;
   for (int y = clipped.y; y < clipped.Bottom(); ++y) {
     for (int x = clipped.x; x < clipped.Right(); ++x)
-      count += At(x, y) == colour ? 1 : 0;
+      count += At(x, y) == color ? 1 : 0;
   }
   return count;
 }
 
-int Pixels::CountOther(const Rect& rect, Colour colour) const {
+int Pixels::CountOther(const Rect& rect, TColor color) const {
   const Rect clipped = Clip(rect, width_, height_);
-  return clipped.w * clipped.h - Count(clipped, colour);
+  return clipped.w * clipped.h - Count(clipped, color);
 }
 
-std::optional<Rect> Pixels::BoundingBox(const Rect& rect, Colour colour) const {
-  return BoxOf(rect, [colour](Colour c) { return c == colour; });
+std::optional<Rect> Pixels::BoundingBox(const Rect& rect, TColor color) const {
+  return BoxOf(rect, [color](TColor c) { return c == color; });
 }
 
-std::optional<Rect> Pixels::InkBox(const Rect& rect, Colour background) const {
-  return BoxOf(rect, [background](Colour c) { return c != background; });
+std::optional<Rect> Pixels::InkBox(const Rect& rect, TColor background) const {
+  return BoxOf(rect, [background](TColor c) { return c != background; });
 }
 
 std::optional<Rect> Pixels::BoxOf(const Rect& rect,
-                                  const std::function<bool(Colour)>& wanted) const {
+                                  const std::function<bool(TColor)>& wanted) const {
   const Rect clipped = Clip(rect, width_, height_);
   int left = clipped.Right();
   int top = clipped.Bottom();
@@ -127,8 +127,8 @@ std::optional<Rect> Pixels::BoxOf(const Rect& rect,
 std::vector<Run> Pixels::Column(int x, int first, int last) const {
   std::vector<Run> runs;
   for (int y = first; y <= last; ++y) {
-    const Colour c = At(x, y);
-    if (!runs.empty() && runs.back().colour == c)
+    const TColor c = At(x, y);
+    if (!runs.empty() && runs.back().color == c)
       runs.back().last = y;
     else
       runs.push_back({c, y, y});

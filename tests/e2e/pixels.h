@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "rules/colour.h"
-#include "tests/colour_print.h"
+#include "rules/color.h"
+#include "tests/color_print.h"
 
 namespace quorvel {
 
@@ -32,7 +32,7 @@ std::ostream& operator<<(std::ostream& out, const Rect& r);
 
 // A run of equal colour down one column: rows first..last, both included.
 struct Run {
-  Colour colour;
+  TColor color;
   int first = 0;
   int last = 0;
   friend bool operator==(const Run&, const Run&) = default;
@@ -44,29 +44,29 @@ std::ostream& operator<<(std::ostream& out, const Run& run);
 class Pixels {
  public:
   Pixels() = default;
-  Pixels(int width, int height, Colour fill);
+  Pixels(int width, int height, TColor fill);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  Colour At(int x, int y) const { return colours_[Index(x, y)]; }
-  Colour At(Point p) const { return At(p.x, p.y); }
-  void Set(int x, int y, Colour c) { colours_[Index(x, y)] = c; }
+  TColor At(int x, int y) const { return colors_[Index(x, y)]; }
+  TColor At(Point p) const { return At(p.x, p.y); }
+  void Set(int x, int y, TColor c) { colors_[Index(x, y)] = c; }
 
   // `rect`, clipped to the grid, as a grid of its own.
   Pixels Crop(const Rect& rect) const;
   // How many pixels of `rect` (clipped to the grid) are, or are not, exactly `colour`.
-  int Count(const Rect& rect, Colour colour) const;
-  int CountOther(const Rect& rect, Colour colour) const;
+  int Count(const Rect& rect, TColor color) const;
+  int CountOther(const Rect& rect, TColor color) const;
   // The smallest rectangle holding every pixel of `colour` inside `rect`; none if there is none.
-  std::optional<Rect> BoundingBox(const Rect& rect, Colour colour) const;
+  std::optional<Rect> BoundingBox(const Rect& rect, TColor color) const;
   // The same for every pixel that is not `background`: the extent of a text's
   // ink, its blended edges included.
-  std::optional<Rect> InkBox(const Rect& rect, Colour background) const;
+  std::optional<Rect> InkBox(const Rect& rect, TColor background) const;
   // The runs of equal colour down column x, over rows first..last.
   std::vector<Run> Column(int x, int first, int last) const;
 
  private:
-  std::optional<Rect> BoxOf(const Rect& rect, const std::function<bool(Colour)>& wanted) const;
+  std::optional<Rect> BoxOf(const Rect& rect, const std::function<bool(TColor)>& wanted) const;
   std::size_t Index(int x, int y) const {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
            static_cast<std::size_t>(x);
@@ -74,7 +74,7 @@ class Pixels {
 
   int width_ = 0;
   int height_ = 0;
-  std::vector<Colour> colours_;
+  std::vector<TColor> colors_;
 };
 
 std::string Describe(const std::vector<Run>& runs);

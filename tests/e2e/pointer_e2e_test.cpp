@@ -250,8 +250,8 @@ TEST_F(Managed, StartedMaximisedTheWindowFillsTheScreenAndTheLayoutFollows) {
       [&](const Pixels&) {
         const Pixels screen = game.Grab(kScreen);
         const std::vector<e2e::Run> column = screen.Column(300, 0, kScreen.h - 1);
-        if (column.size() != 3 || column[0].colour != clBlack || column[1].colour != clAqua ||
-            column[2].colour != clBlack || column[2].last != kScreen.h - 1 ||
+        if (column.size() != 3 || column[0].color != clBlack || column[1].color != clAqua ||
+            column[2].color != clBlack || column[2].last != kScreen.h - 1 ||
             column[1].last - column[1].first != 152)
           return false;
         top = column[1].first;

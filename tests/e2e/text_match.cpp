@@ -19,7 +19,7 @@ constexpr int kNearlyExact = 4;
 // The second best must differ in at least this many more pixels than the best.
 constexpr int kClearMargin = 16;
 
-bool Differs(Colour a, Colour b) {
+bool Differs(TColor a, TColor b) {
   return std::abs(a.r - b.r) > kChannelTolerance || std::abs(a.g - b.g) > kChannelTolerance ||
          std::abs(a.b - b.b) > kChannelTolerance;
 }
@@ -27,7 +27,7 @@ bool Differs(Colour a, Colour b) {
 }  // namespace
 
 Pixels RenderLabel(TextRenderer& text, std::string_view caption, const TFont& font,
-                   Colour background, int factor) {
+                   TColor background, int factor) {
   const SDL_Surface* rendered = text.Render(caption, font, factor);
   if (rendered == nullptr)
     throw std::invalid_argument("nothing to render");
@@ -42,13 +42,13 @@ Pixels RenderLabel(TextRenderer& text, std::string_view caption, const TFont& fo
   Pixels pixels(rendered->w, rendered->h, background);
   for (int y = 0; y < rendered->h; ++y) {
     for (int x = 0; x < rendered->w; ++x)
-      pixels.Set(x, y, testing::ColourAt(*target, x, y));
+      pixels.Set(x, y, testing::ColorAt(*target, x, y));
   }
   return pixels;
 }
 
 std::vector<Candidate> LabelCandidates(TextRenderer& text, const std::vector<std::string>& captions,
-                                       const TFont& font, Colour background) {
+                                       const TFont& font, TColor background) {
   std::vector<Candidate> candidates;
   candidates.reserve(captions.size());
   for (const std::string& caption : captions)
@@ -66,7 +66,7 @@ std::vector<std::string> ClockTexts(int minutes) {
 }
 
 std::vector<Score> Rank(const Pixels& screen, Point at, const std::vector<Candidate>& candidates,
-                        Colour background) {
+                        TColor background) {
   int width = 0;
   int height = 0;
   for (const Candidate& c : candidates) {
@@ -81,7 +81,7 @@ std::vector<Score> Rank(const Pixels& screen, Point at, const std::vector<Candid
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         const bool inside = x < c.image.Width() && y < c.image.Height();
-        const Colour expected = inside ? c.image.At(x, y) : background;
+        const TColor expected = inside ? c.image.At(x, y) : background;
         score.mismatches += Differs(screen.At(at.x + x, at.y + y), expected) ? 1 : 0;
       }
     }

@@ -15,7 +15,7 @@ namespace quorvel::e2e {
 // the text blended onto it, drawn by the game's own text renderer (at `factor`
 // times the font's pixel size, as a window at that scale draws it).
 Pixels RenderLabel(TextRenderer& text, std::string_view caption, const TFont& font,
-                   Colour background, int factor = 1);
+                   TColor background, int factor = 1);
 
 // One look the screen may show at some place.
 struct Candidate {
@@ -25,7 +25,7 @@ struct Candidate {
 
 // The candidates for `font` with every text of `captions`, on `background`.
 std::vector<Candidate> LabelCandidates(TextRenderer& text, const std::vector<std::string>& captions,
-                                       const TFont& font, Colour background);
+                                       const TFont& font, TColor background);
 
 // Every clock text from 0:00 to (minutes - 1):59.
 std::vector<std::string> ClockTexts(int minutes);
@@ -39,7 +39,7 @@ struct Score {
 // best first. All are compared over the same box, the largest candidate's, with
 // `background` beyond a smaller one, so a text cannot win by being short.
 std::vector<Score> Rank(const Pixels& screen, Point at, const std::vector<Candidate>& candidates,
-                        Colour background);
+                        TColor background);
 
 // The best candidate when it matches all but a few pixels and the second best is
 // clearly worse; otherwise nothing, and `why` says what was seen.

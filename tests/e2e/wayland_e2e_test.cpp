@@ -71,7 +71,7 @@ std::optional<Rect> FindClient(const Pixels& output, int scale) {
   if (!aqua || aqua->w != 688 * scale)
     return std::nullopt;
   const auto ours = [&](int y) {
-    const Colour c = output.At(aqua->x + 4 * scale, y);
+    const TColor c = output.At(aqua->x + 4 * scale, y);
     return c == clAqua || c == clBlack;
   };
   int top = aqua->y;

@@ -106,7 +106,7 @@ struct ImageDestroyer {
   void operator()(XImage* image) const { XDestroyImage(image); }
 };
 
-Colour Channels(unsigned long pixel, const XImage& image) {
+TColor Channels(unsigned long pixel, const XImage& image) {
   const auto channel = [pixel](unsigned long mask) {
     return static_cast<std::uint8_t>((pixel & mask) >> std::countr_zero(mask));
   };
@@ -271,7 +271,7 @@ Pixels XSession::Grab(const Rect& rect) const {
     throw std::runtime_error("XGetImage failed");
   if (!EightBitChannels(*image))
     throw std::runtime_error("the screen does not have 8 bits a channel");
-  Pixels pixels(rect.w, rect.h, Colour{});
+  Pixels pixels(rect.w, rect.h, TColor{});
   for (int y = 0; y < rect.h; ++y) {
     for (int x = 0; x < rect.w; ++x)
       pixels.Set(x, y, Channels(XGetPixel(image.get(), x, y), *image));

@@ -30,7 +30,7 @@ SDL_Rect InForm(const TControl& control) {
 }
 
 // Whether `c` lies between `from` and `to`, each channel at the same share.
-bool IsBlend(Colour c, Colour from, Colour to) {
+bool IsBlend(TColor c, TColor from, TColor to) {
   const std::array<std::array<int, 3>, 3> channels{{
       {c.r, from.r, to.r},
       {c.g, from.g, to.g},
@@ -91,29 +91,29 @@ class Canvas {
     return found;
   }
 
-  Colour At(int x, int y) const { return testing::ColourAt(*surface_, x, y); }
+  TColor At(int x, int y) const { return testing::ColorAt(*surface_, x, y); }
   Uint32 Raw(int x, int y) const {
     const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
     return reinterpret_cast<const Uint32*>(row)[x];
   }
 
   // The pixels of `rect` outside every rectangle of `except` that are not `colour`.
-  int Unlike(const SDL_Rect& rect, Colour colour, const std::vector<SDL_Rect>& except = {}) const {
+  int Unlike(const SDL_Rect& rect, TColor color, const std::vector<SDL_Rect>& except = {}) const {
     int count = 0;
     for (int y = rect.y; y < rect.y + rect.h; ++y) {
       for (int x = rect.x; x < rect.x + rect.w; ++x) {
         bool excepted = false;
         for (const SDL_Rect& e : except)
           excepted = excepted || Inside(e, x, y);
-        if (!excepted && At(x, y) != colour)
+        if (!excepted && At(x, y) != color)
           ++count;
       }
     }
     return count;
   }
 
-  int Like(const SDL_Rect& rect, Colour colour) const {
-    return rect.w * rect.h - Unlike(rect, colour);
+  int Like(const SDL_Rect& rect, TColor color) const {
+    return rect.w * rect.h - Unlike(rect, color);
   }
 
   // Text drawn in `ink` on `paper`: how many pixels of `rect` carry ink, and how
@@ -122,11 +122,11 @@ class Canvas {
     int inked = 0;
     int foreign = 0;
   };
-  Ink InkIn(const SDL_Rect& rect, Colour paper, Colour ink) const {
+  Ink InkIn(const SDL_Rect& rect, TColor paper, TColor ink) const {
     Ink found;
     for (int y = rect.y; y < rect.y + rect.h; ++y) {
       for (int x = rect.x; x < rect.x + rect.w; ++x) {
-        const Colour c = At(x, y);
+        const TColor c = At(x, y);
         if (c == paper)
           continue;
         ++(IsBlend(c, paper, ink) ? found.inked : found.foreign);
@@ -142,19 +142,19 @@ class Canvas {
 struct Region {
   std::string_view name;
   SDL_Rect rect;
-  Colour colour;
+  TColor color;
 };
 
 struct Spot {
   std::string_view name;
   int x;
   int y;
-  Colour colour;
+  TColor color;
 };
 
 void ExpectSpotsOn(const Canvas& canvas, const std::vector<Spot>& spots) {
   for (const Spot& spot : spots)
-    EXPECT_EQ(canvas.At(spot.x, spot.y), spot.colour) << spot.name;
+    EXPECT_EQ(canvas.At(spot.x, spot.y), spot.color) << spot.name;
 }
 
 class PaintedForm : public ::testing::Test {
@@ -170,7 +170,7 @@ class PaintedForm : public ::testing::Test {
 
   void ExpectRegions(const std::vector<Region>& regions, const std::vector<SDL_Rect>& except) {
     for (const Region& region : regions)
-      EXPECT_EQ(canvas.Unlike(region.rect, region.colour, except), 0) << region.name;
+      EXPECT_EQ(canvas.Unlike(region.rect, region.color, except), 0) << region.name;
   }
 
   TextRenderer text;
@@ -194,14 +194,14 @@ TEST_F(PaintedForm, FreshFormShowsTheStoredBandsAndBackground) {
           {"background under the bottom band", {0, 444, 688, 2}, clAqua},
       },
       labels);
-  const std::array<std::pair<const TLabel*, Colour>, 4> texts{{
+  const std::array<std::pair<const TLabel*, TColor>, 4> texts{{
       {&form.Label1, clLime},
       {&form.Label3, clGray},
       {&form.Label4, clLime},
       {&form.Label5, clBlue},
   }};
-  for (const auto& [label, colour] : texts) {
-    const Canvas::Ink ink = canvas.InkIn(InForm(*label), clBlack, colour);
+  for (const auto& [label, color] : texts) {
+    const Canvas::Ink ink = canvas.InkIn(InForm(*label), clBlack, color);
     EXPECT_GT(ink.inked, 4) << label->Name();
     EXPECT_EQ(ink.foreign, 0) << label->Name();
   }
@@ -535,7 +535,7 @@ class PaintedSample : public ::testing::Test {
   Canvas canvas{160, 160};
 };
 
-TEST_F(PaintedSample, OpaqueLabelsFillWithTheirParentsColourTransparentOnesDoNot) {
+TEST_F(PaintedSample, OpaqueLabelsFillWithTheirParentsColorTransparentOnesDoNot) {
   ASSERT_GT(Label("Opaque").Width(), 0);
   ASSERT_GT(Label("Clear").Width(), 0);
   ExpectSpotsOn(canvas, {

@@ -10,7 +10,7 @@ namespace {
 
 const TFont kClock{"Times New Roman", 8, Charset::Cyrillic, clLime};
 
-TEST(TextRenderer, RendersTheMeasuredExtentInTheFontColour) {
+TEST(TextRenderer, RendersTheMeasuredExtentInTheFontColor) {
   TextRenderer text;
   const TFont banner{"Times New Roman", 72, Charset::Cyrillic, clRed};
   const SDL_Surface* rendered = text.Render("ПРОИГРАЛ", banner);
@@ -26,7 +26,7 @@ TEST(TextRenderer, RendersTheMeasuredExtentInTheFontColour) {
   for (int y = 0; y < rendered->h; ++y) {
     for (int x = 0; x < rendered->w; ++x) {
       std::uint8_t a = 0;
-      const Colour c = testing::ColourAt(*rendered, x, y, &a);
+      const TColor c = testing::ColorAt(*rendered, x, y, &a);
       if (a == 0)
         ++transparent;
       else if (a == 255)

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <string>
 
-#include "rules/colour.h"
+#include "rules/color.h"
 #include "tests/sdl_pixels.h"
 #include "window/window_icon.h"
 
 namespace quorvel {
 namespace {
 
-std::string Hex(Colour c) {
+std::string Hex(TColor c) {
   char text[8];
   std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
   return text;
@@ -23,7 +23,7 @@ struct Sample {
   const char* what;
   double x;
   double y;
-  Colour colour;
+  TColor color;
 };
 constexpr std::array kSamples{
     Sample{"top band, left", 4, 4, clBlack},
@@ -45,9 +45,9 @@ TEST(WindowIcon, DrawsTheBandsAndThePointerAtTheSizesAsked) {
     const double scale = size / 64.0;
     for (const Sample& s : kSamples) {
       std::uint8_t alpha = 0;
-      const Colour seen = testing::ColourAt(*icon, static_cast<int>(s.x * scale),
-                                            static_cast<int>(s.y * scale), &alpha);
-      EXPECT_EQ(Hex(seen), Hex(s.colour)) << s.what << " at " << size << " px";
+      const TColor seen = testing::ColorAt(*icon, static_cast<int>(s.x * scale),
+                                           static_cast<int>(s.y * scale), &alpha);
+      EXPECT_EQ(Hex(seen), Hex(s.color)) << s.what << " at " << size << " px";
       EXPECT_EQ(alpha, 255) << s.what << " at " << size << " px";
     }
   }
@@ -55,14 +55,14 @@ TEST(WindowIcon, DrawsTheBandsAndThePointerAtTheSizesAsked) {
 
 // The pointer's slanted edge blends, as the SVG's edges do when rendered: a row
 // across it goes white, greys, black, dark aquas, aqua, and nothing of another hue.
-TEST(WindowIcon, EdgesBlendBetweenTheColoursTheyJoin) {
+TEST(WindowIcon, EdgesBlendBetweenTheColorsTheyJoin) {
   const SurfaceHandle icon = DrawWindowIcon(256);
   ASSERT_TRUE(icon);
   int greys = 0;
   int darkAquas = 0;
   for (int x = 4 * 30; x < 4 * 40; ++x) {
     std::uint8_t alpha = 0;
-    const Colour c = testing::ColourAt(*icon, x, 4 * 33, &alpha);
+    const TColor c = testing::ColorAt(*icon, x, 4 * 33, &alpha);
     ASSERT_EQ(c.g, c.b) << "x " << x << ": " << Hex(c);
     ASSERT_TRUE(c.r == 0 || c.r == c.g) << "x " << x << ": " << Hex(c);
     if (c.g != 0 && c.g != 255)
