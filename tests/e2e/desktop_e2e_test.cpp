@@ -18,7 +18,7 @@ namespace quorvel::e2e {
 namespace {
 
 // Form coordinates, as in the game's own tests: the bare background beside the
-// field at any moment of play, the close mark, and the field in the lost layout.
+// field at any moment of play, and the close mark.
 constexpr Point kHazard{2, 200};
 constexpr Point kOnCloseMark{677, 17};
 
