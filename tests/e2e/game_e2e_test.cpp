@@ -267,6 +267,9 @@ TEST_F(GameWindow, AClickOnTheFieldRestartsAndTheFinishedClockBecomesTheBest) {
   ASSERT_NE(frozen, "0:00");
 
   game_.ClickAt(kOnField);
+  // Onto a row the field covers in every layout: a pointer left resting where the
+  // field then jumps away would lose again at once.
+  game_.MoveTo({kOnField.x, 145});
   const Awaited restarted =
       game_.AwaitClient([](const Pixels& shot) { return shot.Count(kWholeClient, clRed) == 0; });
   EXPECT_TRUE(restarted.met) << "the banner stayed; " << game_.GameState();

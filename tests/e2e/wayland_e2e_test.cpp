@@ -237,6 +237,9 @@ TEST_P(WaylandWindow, AMovementOverABandLosesAndAClickOnTheFieldRestarts) {
       << why;
 
   ClickAt(kOnField);
+  // Onto a row the field covers in every layout: a pointer left resting where the
+  // field then jumps away would lose again at once.
+  MoveTo({kOnField.x, 145});
   const Awaited restarted =
       AwaitForm([](const Pixels& shot) { return shot.Count(kWholeClient, clRed) == 0; });
   EXPECT_TRUE(restarted.met) << "the banner stayed; " << game_.GameState();
