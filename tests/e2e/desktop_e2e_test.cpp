@@ -11,16 +11,12 @@
 #include <vector>
 
 #include "tests/e2e/bands.h"
+#include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
 #include "tests/e2e/text_match.h"
 
 namespace quorvel::e2e {
 namespace {
-
-// Form coordinates, as in the game's own tests: the bare background beside the
-// field at any moment of play, and the close mark.
-constexpr Point kHazard{2, 200};
-constexpr Point kOnCloseMark{677, 17};
 
 Point Scaled(Point p, int factor) {
   return {p.x * factor, p.y * factor};
@@ -154,7 +150,6 @@ std::vector<Run> Doubled(std::vector<Run> runs) {
 constexpr int kFactor = 2;
 constexpr Rect kDoubledClient{272, 372, 1376, 892};
 const TFont kBannerFont{"Times New Roman", 72, Charset::Cyrillic, clRed};
-constexpr Point kBanner{8 + 96, kLostPosition + 24};
 
 // A screen of 192 dots per inch whose desktop says so in Xft.dpi, as xrdb
 // merges it.

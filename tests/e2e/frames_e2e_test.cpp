@@ -13,19 +13,15 @@
 #include "rules/form1.h"
 #include "tests/e2e/bands.h"
 #include "tests/e2e/expected_frame.h"
+#include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
 
 namespace quorvel::e2e {
 namespace {
 
 // Client coordinates, as the other real-window tests use them.
-constexpr Point kHazard{2, 200};
 constexpr Point kOnBanner{300, 220};
 constexpr Point kOnField{40, 200};
-constexpr Point kOnClock{20, 12};
-constexpr Point kOnAboutCloseMark{640, 40};
-constexpr Point kOnCloseMark{677, 17};
-constexpr Point kOnTopBand{300, 60};
 
 // Undisturbed play, one state per clock step, for longer than a slow start takes.
 constexpr Millis kPlayStates = 20000;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/bands.h"
+#include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
 #include "tests/e2e/text_match.h"
 
@@ -21,23 +22,8 @@ const TFont kBestFont{"MS Sans Serif", 14, Charset::Default, clLime};
 const TFont kBannerFont{"Times New Roman", 72, Charset::Cyrillic, clRed};
 const TFont kCloseMarkFont{"MS Sans Serif", 12, Charset::Default, clGray};
 
-// Client coordinates of the labels' top-left corners (the banner's in the lost layout).
-constexpr Point kClock{12, 7};
-constexpr Point kBest{612, 7};
-constexpr Point kCloseMark{672, 8};
-constexpr Point kBanner{8 + 96, kLostPosition + 24};
-
-// Column 2 is the bare background beside the field or a band, wherever the
-// field is: a movement there loses at any moment of play.
-constexpr Point kHazard{2, 200};
 // On the field in the lost layout, left of the banner.
 constexpr Point kOnField{40, 200};
-// Inside the clock at any size from 8 points up.
-constexpr Point kOnClock{20, 12};
-constexpr Point kOnCloseMark{677, 17};
-// The bare top band in the lost layout, clear of every label.
-constexpr Point kOnTopBand{300, 60};
-constexpr Point kOnAboutCloseMark{640, 40};
 // Where the clock grows: the top band left of the best result's heading.
 constexpr Rect kClockArea{0, 0, 430, kLostPosition};
 constexpr Rect kWholeClient{0, 0, kClientArea.w, kClientArea.h};

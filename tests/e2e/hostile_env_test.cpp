@@ -25,6 +25,7 @@
 #include "tests/e2e/bands.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/hostile_env.h"
+#include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
 #include "tests/e2e/x_session.h"
 
@@ -136,9 +137,7 @@ const std::vector<HostileCase> kCases{
     {.name = "SessionBusPresent", .company = Company::SessionBus},
 };
 
-constexpr Point kHazard{2, 200};
 constexpr Point kOnField{40, 146};  // rows 140..152 are the field in every layout
-constexpr Point kOnCloseMark{677, 17};
 constexpr Rect kClockArea{0, 0, 430, kLostPosition};
 // The height of the clock's ink once grown to 72 points, with room for any font.
 constexpr int kGrownInkHeight = 50;
@@ -304,10 +303,6 @@ Awaited AwaitClient(XSession& x, ChildProcess& game,
       return awaited;
     std::this_thread::sleep_for(milliseconds{10});
   }
-}
-
-Point OnScreen(Point client) {
-  return {kClientArea.x + client.x, kClientArea.y + client.y};
 }
 
 void Click(XSession& x, Point client) {

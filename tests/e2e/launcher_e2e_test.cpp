@@ -18,6 +18,7 @@
 
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/pixels.h"
+#include "tests/e2e/places.h"
 #include "tests/e2e/x_session.h"
 
 // After GoogleTest: Xlib's macros (None, Bool) would break its headers.
@@ -34,8 +35,6 @@ constexpr Rect kScreen{0, 0, 1280, 1024};
 constexpr Rect kFormPlace{136, 186, 688, 446};
 constexpr milliseconds kStartDeadline{15000};
 constexpr milliseconds kDeadline{5000};
-// The "X" close mark, in client coordinates, as the form places it.
-constexpr Point kOnCloseMark{677, 17};
 
 std::vector<std::string> Words(const char* variable) {
   const char* value = std::getenv(variable);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/bands.h"
+#include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
 #include "tests/e2e/text_match.h"
 
@@ -20,17 +21,10 @@ namespace {
 const TFont kClockFont{"Times New Roman", 8, Charset::Cyrillic, clLime};
 const TFont kGrownClockFont{"Times New Roman", 72, Charset::Cyrillic, clLime};
 const TFont kCloseMarkFont{"MS Sans Serif", 12, Charset::Default, clGray};
-constexpr Point kClock{12, 7};
-constexpr Point kCloseMark{672, 8};
-constexpr Point kOnCloseMark{677, 17};
 // Rows 140 to 152 lie on the field in every layout, played or lost.
 constexpr Point kAlwaysOnField{300, 145};
 constexpr Point kBesideTheField{2, 200};
 constexpr milliseconds kRest{5000};
-
-Point OnScreen(Point client) {
-  return {kClientArea.x + client.x, kClientArea.y + client.y};
-}
 
 bool BannerShown(const Pixels& client) {
   return client.Count({0, 0, client.Width(), client.Height()}, clRed) > 200;

@@ -19,6 +19,10 @@ using std::chrono::milliseconds;
 
 // Where the window's client area lies on the screen.
 inline constexpr Rect kClientArea{136, 186, 688, 446};
+// A point of that client area on the screen.
+constexpr Point OnScreen(Point client) {
+  return {kClientArea.x + client.x, kClientArea.y + client.y};
+}
 // How long any state may take to show. Generous, since a loaded machine may be
 // slow to start a server and a game; a state that shows sooner ends the wait.
 inline constexpr milliseconds kDeadline{5000};

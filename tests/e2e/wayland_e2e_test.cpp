@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/e2e/bands.h"
+#include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
 #include "tests/e2e/text_match.h"
 
@@ -31,10 +32,8 @@ constexpr milliseconds kBeforeSecondTick{390};
 // (4, 50, 300, 686) and of the rows that are aqua in every layout.
 constexpr Point kOnBottomBand{400, 420};  // below the field wherever it is during play
 constexpr Point kOnField{70, 200};        // in the lost layout, left of the banner
-constexpr Point kOnCloseMark{677, 17};
 constexpr Rect kWholeClient{0, 0, 688, kClientHeight};
 const TFont kBannerFont{"Times New Roman", 72, Charset::Cyrillic, clRed};
-constexpr Point kBanner{8 + 96, kLostPosition + 24};
 
 // A directory of our own (mode 0700, as a runtime directory must be), removed
 // with everything in it when it goes.

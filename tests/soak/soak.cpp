@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/e2e/bands.h"
+#include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
 
 namespace quorvel::e2e {
@@ -27,11 +28,6 @@ using Seconds = duration<double>;
 constexpr Seconds kSampleEvery{10};
 constexpr Rect kScreen{0, 0, 1280, 1024};
 constexpr Point kParking{20, 20};
-// Client coordinates, as the game's own tests use them.
-constexpr Point kOnClock{20, 12};
-constexpr Point kOnAboutCloseMark{640, 40};
-constexpr Point kOnCloseMark{677, 17};
-constexpr Point kHazard{2, 200};
 // On the field in every layout, played or lost (rows 140..152 always are). Two
 // places further apart than a double click's reach, so that a second click is a click.
 constexpr Point kOnField{40, 146};
@@ -131,10 +127,6 @@ void PrintDescriptors(pid_t pid) {
       std::printf(" %d=%s", fd, target);
   }
   std::printf("\n");
-}
-
-Point OnScreen(Point client) {
-  return {kClientArea.x + client.x, kClientArea.y + client.y};
 }
 
 // The close mark ends the program: no button goes down or up near it.
