@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 
 #include "rules/color.h"
@@ -45,28 +44,58 @@ bool InsidePointer(Point p) {
   return inside;
 }
 
-double DistanceToSegment(Point p, Point a, Point b) {
+// Squared, so that no square root is taken for each of the many samples.
+double SquaredDistanceToSegment(Point p, Point a, Point b) {
   const double dx = b.x - a.x;
   const double dy = b.y - a.y;
   const double t =
       std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+  const double ex = p.x - (a.x + t * dx);
+  const double ey = p.y - (a.y + t * dy);
+  return ex * ex + ey * ey;
 }
 
 bool OnStroke(Point p) {
   for (std::size_t i = 0, j = kPointer.size() - 1; i < kPointer.size(); j = i++) {
-    if (DistanceToSegment(p, kPointer[j], kPointer[i]) <= kStrokeHalf)
+    if (SquaredDistanceToSegment(p, kPointer[j], kPointer[i]) <= kStrokeHalf * kStrokeHalf)
       return true;
   }
   return false;
 }
 
+// The pointer and its stroke lie within these bounds; most samples fall outside
+// them, and the icon is drawn while the window is being made.
+struct Bounds {
+  double left;
+  double top;
+  double right;
+  double bottom;
+};
+constexpr Bounds PointerBounds() {
+  Bounds b{kPointer[0].x, kPointer[0].y, kPointer[0].x, kPointer[0].y};
+  for (const Point p : kPointer) {
+    b.left = p.x < b.left ? p.x : b.left;
+    b.top = p.y < b.top ? p.y : b.top;
+    b.right = p.x > b.right ? p.x : b.right;
+    b.bottom = p.y > b.bottom ? p.y : b.bottom;
+  }
+  return {b.left - kStrokeHalf, b.top - kStrokeHalf, b.right + kStrokeHalf, b.bottom + kStrokeHalf};
+}
+constexpr Bounds kPointerBounds = PointerBounds();
+
+bool NearPointer(Point p) {
+  return p.x >= kPointerBounds.left && p.x <= kPointerBounds.right && p.y >= kPointerBounds.top &&
+         p.y <= kPointerBounds.bottom;
+}
+
 // Painted bottom to top, as the SVG lists them: square, band, pointer, stroke.
 TColor ColorAt(Point p) {
-  if (OnStroke(p))
-    return clBlack;
-  if (InsidePointer(p))
-    return clWhite;
+  if (NearPointer(p)) {
+    if (OnStroke(p))
+      return clBlack;
+    if (InsidePointer(p))
+      return clWhite;
+  }
   if (p.y >= kBandTop && p.y < kBandBottom)
     return clAqua;
   return clBlack;
