@@ -49,13 +49,15 @@ ProcessGuard::ProcessGuard() {
   OpenStandardStreams();
   KeepOffTheSessionBus();
   signal(SIGPIPE, SIG_IGN);
-  // Before any thread starts, so that every thread inherits the mask.
+  // Before any thread starts, so that every thread inherits the mask. A signal
+  // that comes now stays pending until the watcher takes it.
   const sigset_t ending = EndingSignals();
   pthread_sigmask(SIG_BLOCK, &ending, nullptr);
-  watcher_ = std::thread([this] { Watch(); });
 }
 
 ProcessGuard::~ProcessGuard() {
+  if (!watcher_.joinable())
+    return;
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -81,6 +83,10 @@ void ProcessGuard::Watch() {
 }
 
 void ProcessGuard::SetForwarding(bool forwarding) {
+  // Started only once SDL is up: while the process has one thread, the C library
+  // takes no locks, and SDL's start-up reads whole files a character at a time.
+  if (forwarding && !watcher_.joinable())
+    watcher_ = std::thread([this] { Watch(); });
   const std::lock_guard lock(mutex_);
   forwarding_ = forwarding;
   if (forwarding_ && ended_)

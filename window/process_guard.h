@@ -13,10 +13,10 @@ namespace quorvel {
 // - SIGHUP, SIGTERM and SIGINT an orderly end with status 0, and SIGPIPE no end at
 //   all (a broken display connection is reported by the display layer instead).
 //
-// The ending signals are blocked in every thread and taken by one thread of ours
-// in sigwait, so no handler runs inside arbitrary code: the thread may lock and
-// call SDL, which a signal handler may not. They stay blocked to the end, so one
-// that comes during shutdown ends nothing early.
+// The ending signals are blocked in every thread from the start and taken, once
+// SDL is up, by one thread of ours in sigwait, so no handler runs inside arbitrary
+// code: the thread may lock and call SDL, which a signal handler may not. They
+// stay blocked to the end, so one that comes during shutdown ends nothing early.
 class ProcessGuard {
  public:
   ProcessGuard();
