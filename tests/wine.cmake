@@ -15,9 +15,11 @@ if(failed)
   message(FATAL_ERROR "cannot create the Wine prefix ${QUORVEL_WINEPREFIX}")
 endif()
 set(wine_environment WINEPREFIX=${QUORVEL_WINEPREFIX} WINEDEBUG=-all)
-# Every test program of this folder runs through Wine in that prefix.
+# Every test program of this folder runs through Wine in that prefix, started
+# again only where Wine itself failed to start it (scripts/wine-run).
 set(CMAKE_CROSSCOMPILING_EMULATOR
-  ${CMAKE_COMMAND} -E env ${wine_environment} ${CMAKE_CROSSCOMPILING_EMULATOR})
+  ${CMAKE_COMMAND} -E env ${wine_environment} ${PROJECT_SOURCE_DIR}/scripts/wine-run
+  ${CMAKE_CROSSCOMPILING_EMULATOR})
 
 # The real-window suite is a Linux program (Xvfb, XTest, XGetImage): it is built
 # for the host from this same source, its texts rasterised by the game's own
