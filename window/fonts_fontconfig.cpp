@@ -1,5 +1,4 @@
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -51,11 +50,16 @@ std::optional<FontMatch> AskFontconfig(FcConfig& config, std::string_view family
 }
 
 std::optional<FaceBytes> ReadFile(const ResolvedFont& face) {
-  std::ifstream file(face.File, std::ios::binary);
+  std::ifstream file(face.File, std::ios::binary | std::ios::ate);
   if (!file)
     return std::nullopt;
-  FaceBytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad() || bytes.empty())
+  // In one read of the size the file has: a font is half a megabyte, and this is
+  // on the way to the first frame.
+  const std::streamoff size = file.tellg();
+  if (size <= 0 || !file.seekg(0))
+    return std::nullopt;
+  FaceBytes bytes(static_cast<std::size_t>(size));
+  if (!file.read(reinterpret_cast<char*>(bytes.data()), size))
     return std::nullopt;
   return bytes;
 }
