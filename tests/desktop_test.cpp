@@ -98,6 +98,38 @@ INSTANTIATE_TEST_SUITE_P(
                       {{0, 0, 1024, 768}, TRect{2000, 0, 100, 100}},
                       {136, 186}}));
 
+struct FittingCase {
+  const char* name;
+  int wanted;
+  Desktop desktop;
+  int expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const FittingCase& c) {
+  return os << c.name;
+}
+
+class Fitting : public ::testing::TestWithParam<FittingCase> {};
+
+TEST_P(Fitting, LowersTheFactorUntilTheWindowFitsTheUsableArea) {
+  EXPECT_EQ(FittingFactor(GetParam().wanted, kForm, GetParam().desktop), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Fitting,
+    ::testing::Values(
+        FittingCase{"doubled on a doubled screen", 2, {{0, 0, 2560, 1600}, std::nullopt}, 2},
+        FittingCase{"doubled exactly fits", 2, {{0, 0, 1376, 892}, std::nullopt}, 2},
+        FittingCase{"one row too few", 2, {{0, 0, 1376, 891}, std::nullopt}, 1},
+        FittingCase{"one column too few", 2, {{0, 0, 1375, 892}, std::nullopt}, 1},
+        FittingCase{
+            "a panel takes the rows it needs", 2, {{0, 0, 1920, 1080}, TRect{0, 0, 1920, 880}}, 1},
+        FittingCase{"a panel leaves enough", 2, {{0, 0, 1920, 1080}, TRect{0, 32, 1920, 1048}}, 2},
+        FittingCase{
+            "the largest that fits below the wish", 4, {{0, 0, 2560, 1600}, std::nullopt}, 3},
+        FittingCase{"never below 1 on a tiny screen", 3, {{0, 0, 640, 480}, std::nullopt}, 1},
+        FittingCase{"a wish below 1 is 1", 0, {{0, 0, 2560, 1600}, std::nullopt}, 1}));
+
 struct DpiCase {
   const char* name;
   std::string_view resources;

@@ -28,7 +28,7 @@ WindowPlan PlanWindow(const std::string& driver, const TForm& form) {
   const std::optional<DesktopScreen> screen = ReadDesktop(driver);
   if (!screen)
     return plan;
-  plan.factor = screen->factor;
+  plan.factor = FittingFactor(screen->factor, {form.Width(), form.Height()}, screen->desktop);
   plan.width *= plan.factor;
   plan.height *= plan.factor;
   const ScreenPoint at =
