@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <iostream>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "tests/e2e/bands.h"
 #include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
+#include "tests/e2e/shown_game.h"
 #include "tests/e2e/text_match.h"
 
 namespace quorvel::e2e {
@@ -176,13 +176,7 @@ class HighDpiWindow : public ::testing::Test {
     return awaited;
   }
 
-  // What the window showed last goes beside the test's output, to be looked at.
-  void TearDown() override {
-    const std::string path =
-        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ppm";
-    if (HasFailure() && SavePpm(game_.LastSeen(), path))
-      std::cerr << "last frame seen: " << path << '\n';
-  }
+  void TearDown() override { SaveLastSeenOnFailure(game_); }
 
   RunningGame game_{HighDpiSetup()};
   TextRenderer text_;

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <set>
 #include <string>
@@ -15,6 +14,7 @@
 #include "tests/e2e/expected_frame.h"
 #include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
+#include "tests/e2e/shown_game.h"
 
 namespace quorvel::e2e {
 namespace {
@@ -35,22 +35,8 @@ constexpr SteadyClock::duration kAimMargin = milliseconds(500);
 // the same state by the game's own painter, drawn here from a model of the form
 // driven through the same events: painting only the damage leaves nothing stale,
 // and a frame is never seen half pushed.
-class WholeFrames : public ::testing::Test {
+class WholeFrames : public ShownGame {
  protected:
-  void SetUp() override {
-    shown_ = game_.AwaitClient(Shown, kStartDeadline);
-    ASSERT_TRUE(shown_.met) << "the window never showed; " << game_.GameState();
-  }
-
-  void TearDown() override {
-    if (!HasFailure())
-      return;
-    const std::string path =
-        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ppm";
-    if (SavePpm(game_.LastSeen(), path))
-      std::cerr << "last frame seen: " << path << '\n';
-  }
-
   std::unique_ptr<TForm1> Model() {
     return std::make_unique<TForm1>([this](std::string_view caption, const TFont& font) {
       return text_.Measure(caption, font);
@@ -83,8 +69,6 @@ class WholeFrames : public ::testing::Test {
     return next;
   }
 
-  RunningGame game_;
-  Awaited shown_;
   TextRenderer text_;
 };
 

@@ -12,6 +12,7 @@
 #include "tests/e2e/bands.h"
 #include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
+#include "tests/e2e/shown_game.h"
 #include "tests/e2e/text_match.h"
 
 namespace quorvel::e2e {
@@ -52,23 +53,8 @@ struct Area {
   TColor color;
 };
 
-class GameWindow : public ::testing::Test {
+class GameWindow : public ShownGame {
  protected:
-  void SetUp() override {
-    shown_ = game_.AwaitClient(Shown, kStartDeadline);
-    ASSERT_TRUE(shown_.met) << "the window never showed; " << game_.GameState();
-  }
-
-  // What the window showed last goes beside the test's output, to be looked at.
-  void TearDown() override {
-    if (!HasFailure())
-      return;
-    const std::string path =
-        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ppm";
-    if (SavePpm(game_.LastSeen(), path))
-      std::cerr << "last frame seen: " << path << '\n';
-  }
-
   // Loses by one movement over a hazard and waits for the lost layout, giving
   // the wait's outcome in `lost`.
   ::testing::AssertionResult Lose(Awaited* lost = nullptr) {
@@ -112,8 +98,6 @@ class GameWindow : public ::testing::Test {
         kGrowthDeadline);
   }
 
-  RunningGame game_;
-  Awaited shown_;
   TextRenderer text_;
   const std::vector<Candidate> clockTexts_ =
       LabelCandidates(text_, ClockTexts(3), kClockFont, clBlack);
