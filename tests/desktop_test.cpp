@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -193,6 +194,18 @@ INSTANTIATE_TEST_SUITE_P(
                       FactorCase{"GDK_SCALE zero is ignored", "0", 192.0, 2},
                       FactorCase{"GDK_SCALE empty is ignored", "", std::nullopt, 1},
                       FactorCase{"GDK_SCALE not a number is ignored", "two", 96.0, 1}));
+
+// The scales Windows offers in its display settings, as dots per inch.
+TEST(DpiFactor, RoundsTheChosenScaleToAWholeFactor) {
+  const struct {
+    double dpi;
+    int expected;
+  } cases[] = {
+      {96, 1},  {120, 1}, {144, 2}, {168, 2}, {192, 2},
+      {240, 3}, {288, 3}, {0, 1},   {-96, 1}, {std::numeric_limits<double>::quiet_NaN(), 1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(DpiScaleFactor(c.dpi), c.expected) << c.dpi << " dpi";
+}
 
 TEST(PointerInFormPixels, RoundsDownInsideAndOutsideTheWindow) {
   struct Case {

@@ -66,6 +66,26 @@ set_tests_properties(${wine_e2e_tests} PROPERTIES
   RESOURCE_LOCK wine_e2e_prefix
 )
 
+# A desktop at 192 dots per inch (a scale of 200 % in the display settings): the
+# game draws at factor 2, in a prefix of its own, one game at a time.
+set(dpi_prefix "${CMAKE_BINARY_DIR}/wineprefix-192dpi")
+execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix-dpi ${dpi_prefix} ${e2e_prefix} 192
+  RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "cannot create the Wine prefix ${dpi_prefix}")
+endif()
+foreach(test HasTheDoubledSizePlaceAndLayout
+             TheDoubledBackgroundLosesWithCrispTextAndTheDoubledXEndsTheGame)
+  add_test(NAME wine.HighDpiWindow.${test}
+    COMMAND ${host_build}/tests/e2e/e2e_tests --gtest_filter=HighDpiWindow.${test})
+  set_tests_properties(wine.HighDpiWindow.${test} PROPERTIES
+    ENVIRONMENT "QUORVEL_GAME_COMMAND=${wine_game};WINEPREFIX=${dpi_prefix};WINEDEBUG=-all"
+    LABELS "e2e;wine"
+    TIMEOUT 90
+    RESOURCE_LOCK wine_dpi_prefix
+  )
+endforeach()
+
 # A shortcut's "Run: Maximised" and "Minimised", as Wine's start command passes
 # them on, and the window manager's close; the same prefix, one game at a time.
 gtest_add_tests(TARGET ${host_build}/tests/e2e/e2e_launcher_tests

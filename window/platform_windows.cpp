@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "window/platform.h"
+#include "window/scale_factor.h"
 
 namespace quorvel {
 
@@ -21,9 +22,14 @@ std::optional<DesktopScreen> ReadDesktop(const std::string& /*driver*/) {
   SDL_Rect usable;
   if (SDL_GetDisplayBounds(0, &bounds) != 0 || SDL_GetDisplayUsableBounds(0, &usable) != 0)
     return std::nullopt;
+  // The process is aware of the system's dots per inch (a hint set before SDL
+  // starts), so these are the screen's own pixels and the dpi is the one the user
+  // chose in the display settings.
+  float dpi = 0;
+  const int factor = SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) == 0 ? DpiScaleFactor(dpi) : 1;
   return DesktopScreen{.desktop = {.primary = {bounds.x, bounds.y, bounds.w, bounds.h},
                                    .workArea = TRect{usable.x, usable.y, usable.w, usable.h}},
-                       .factor = 1};
+                       .factor = factor};
 }
 
 // Windows gives every window a format SDL knows.

@@ -55,10 +55,13 @@ int X11ScaleFactor(std::optional<std::string_view> gdkScale, std::optional<doubl
     if (error == std::errc{} && end == text.data() + text.size() && factor >= 1)
       return std::min(factor, kLargestFactor);
   }
-  if (!xftDpi)
-    return 1;
-  const double factor = std::floor(*xftDpi / kLaidOutDpi + 0.5);
-  return static_cast<int>(std::clamp(factor, 1.0, double{kLargestFactor}));
+  return xftDpi ? DpiScaleFactor(*xftDpi) : 1;
+}
+
+int DpiScaleFactor(double dpi) {
+  const double factor = std::floor(dpi / kLaidOutDpi + 0.5);
+  // Also what is not a number comes out as 1.
+  return factor >= 1 ? static_cast<int>(std::min(factor, double{kLargestFactor})) : 1;
 }
 
 PointerEvent InFormPixels(PointerEvent event, int factor) {

@@ -15,10 +15,13 @@ namespace quorvel {
 // RESOURCE_MANAGER property holds it); empty when absent or not a positive number.
 std::optional<double> XftDpi(std::string_view resources);
 
+// The factor for a desktop that says how many pixels it gives an inch: dpi / 96
+// rounded to the nearest whole number (halves up), at least 1 and never more
+// than 8, which no screen needs.
+int DpiScaleFactor(double dpi);
+
 // The factor an X11 desktop asks for, as GTK decides it: GDK_SCALE when it is a
-// whole number from 1 up; otherwise Xft.dpi / 96 rounded to the nearest whole
-// number (halves up), at least 1; otherwise 1. Never more than 8, which no
-// screen needs.
+// whole number from 1 up (at most 8); otherwise that of Xft.dpi; otherwise 1.
 int X11ScaleFactor(std::optional<std::string_view> gdkScale, std::optional<double> xftDpi);
 
 // A pointer event in window coordinates, `factor` of them to a form pixel, as the

@@ -54,6 +54,9 @@ void TApplication::Initialize() {
   SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   // A game played by watching, not by typing: the screen saver is not ours to stop.
   SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Windows: the game draws at its own whole factor of the chosen dpi, crisply,
+  // instead of being stretched by the system as a program unaware of dpi is.
+  SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "system");
   // SDL names the X11 window class and the Wayland app id after these, or else
   // after the executable's file.
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", "quorvel", 1);
