@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "tests/sdl_pixels.h"
 #include "window/text.h"
@@ -96,6 +98,26 @@ TEST(TextRenderer, EvictsByBytesButNeverWhatTheFrameUses) {
   EXPECT_LE(text.FontBytes(), std::size_t{600 * 1024});
   EXPECT_GE(text.OpenSizes(), 1u);
   EXPECT_LT(text.OpenSizes(), 17u);
+}
+
+// A long game: a thousand clock texts through a budget that holds a few dozen.
+TEST(TextRenderer, FindsItsRecentTextsAmongManyEvicted) {
+  const TFont clock{"MS Sans Serif", 8, Charset::Cyrillic, clLime};
+  TextRenderer text(SystemFonts(), TextBudget{.texts = 32 * 1024});
+  std::vector<const SDL_Surface*> drawn;
+  for (int second = 0; second < 1000; ++second) {
+    text.StartFrame();
+    drawn.push_back(
+        text.Render(std::to_string(second / 60) + ":" + std::to_string(second % 60), clock));
+  }
+  EXPECT_EQ(text.Rasterised(), 1000u);
+  EXPECT_LE(text.TextBytes(), std::size_t{32 * 1024});
+  text.StartFrame();
+  EXPECT_EQ(text.Render("16:39", clock), drawn[999]);
+  EXPECT_EQ(text.Render("16:30", clock), drawn[990]);
+  EXPECT_EQ(text.Rasterised(), 1000u);
+  text.Render("0:0", clock);  // long evicted
+  EXPECT_EQ(text.Rasterised(), 1001u);
 }
 
 }  // namespace
