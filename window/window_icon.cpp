@@ -74,10 +74,10 @@ struct Bounds {
 constexpr Bounds PointerBounds() {
   Bounds b{kPointer[0].x, kPointer[0].y, kPointer[0].x, kPointer[0].y};
   for (const Point p : kPointer) {
-    b.left = p.x < b.left ? p.x : b.left;
-    b.top = p.y < b.top ? p.y : b.top;
-    b.right = p.x > b.right ? p.x : b.right;
-    b.bottom = p.y > b.bottom ? p.y : b.bottom;
+    b.left = std::min(b.left, p.x);
+    b.top = std::min(b.top, p.y);
+    b.right = std::max(b.right, p.x);
+    b.bottom = std::max(b.bottom, p.y);
   }
   return {b.left - kStrokeHalf, b.top - kStrokeHalf, b.right + kStrokeHalf, b.bottom + kStrokeHalf};
 }
