@@ -74,17 +74,14 @@ execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix-dpi ${dpi_pref
 if(failed)
   message(FATAL_ERROR "cannot create the Wine prefix ${dpi_prefix}")
 endif()
-foreach(test HasTheDoubledSizePlaceAndLayout
-             TheDoubledBackgroundLosesWithCrispTextAndTheDoubledXEndsTheGame)
-  add_test(NAME wine.HighDpiWindow.${test}
-    COMMAND ${host_build}/tests/e2e/e2e_tests --gtest_filter=HighDpiWindow.${test})
-  set_tests_properties(wine.HighDpiWindow.${test} PROPERTIES
-    ENVIRONMENT "QUORVEL_GAME_COMMAND=${wine_game};WINEPREFIX=${dpi_prefix};WINEDEBUG=-all"
-    LABELS "e2e;wine"
-    TIMEOUT 90
-    RESOURCE_LOCK wine_dpi_prefix
-  )
-endforeach()
+# Every high-DPI check of the real-window suite, whatever their names.
+add_test(NAME wine.HighDpiWindow
+  COMMAND ${host_build}/tests/e2e/e2e_tests --gtest_filter=HighDpiWindow.*)
+set_tests_properties(wine.HighDpiWindow PROPERTIES
+  ENVIRONMENT "QUORVEL_GAME_COMMAND=${wine_game};WINEPREFIX=${dpi_prefix};WINEDEBUG=-all"
+  LABELS "e2e;wine"
+  TIMEOUT 120
+)
 
 # A shortcut's "Run: Maximised" and "Minimised", as Wine's start command passes
 # them on, and the window manager's close; the same prefix, one game at a time.
