@@ -12,7 +12,13 @@ namespace fs = std::filesystem;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // A process that ends between the open and the read makes its /proc files fail with ESRCH,
+  // which the stream reports by throwing: such a file reads as empty, like one already gone.
+  try {
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  } catch (const std::ios_base::failure&) {
+    return {};
+  }
 }
 
 void WriteFile(const fs::path& path, const std::string& text) {
