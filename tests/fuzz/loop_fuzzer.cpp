@@ -87,7 +87,7 @@ class LoopRun {
       case Step::Turn:
         return Turn();
       case Step::Resize: {
-        const StepStart start = TakeStepStart(form_);
+        const StepStart start = TakeStepStart(form_, loop_);
         form_.SetWidth(ClampWindowSide(script.Read<std::int32_t>()));
         form_.SetHeight(ClampWindowSide(script.Read<std::int32_t>()));
         CheckGame(form_, loop_, seen_, start);
@@ -127,7 +127,7 @@ class LoopRun {
   }
 
   void Send(const PointerEvent& event, std::uint8_t lag) {
-    const StepStart start = TakeStepStart(form_);
+    const StepStart start = TakeStepStart(form_, loop_);
     stamp_ = std::clamp(now_ - lag, stamp_, now_);
     if (event.kind != PointerEvent::Kind::LeftWindow) {
       x_ = event.x;
@@ -140,7 +140,7 @@ class LoopRun {
   }
 
   Ended Turn() {
-    const StepStart start = TakeStepStart(form_);
+    const StepStart start = TakeStepStart(form_, loop_);
     loop_.Turn(now_);
     CheckWake(loop_, now_);
     // The window holds the pointer as told (nothing to hold here) and paints.
