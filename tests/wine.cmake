@@ -62,7 +62,8 @@ gtest_add_tests(TARGET ${host_build}/tests/e2e/e2e_tests
 set_tests_properties(${wine_e2e_tests} PROPERTIES
   ENVIRONMENT "QUORVEL_GAME_COMMAND=${wine_game};WINEPREFIX=${e2e_prefix};WINEDEBUG=-all"
   LABELS "e2e;wine"
-  TIMEOUT 90
+  TIMEOUT 300
+  PROCESSORS 3
   RESOURCE_LOCK wine_e2e_prefix
 )
 
@@ -80,7 +81,8 @@ add_test(NAME wine.HighDpiWindow
 set_tests_properties(wine.HighDpiWindow PROPERTIES
   ENVIRONMENT "QUORVEL_GAME_COMMAND=${wine_game};WINEPREFIX=${dpi_prefix};WINEDEBUG=-all"
   LABELS "e2e;wine"
-  TIMEOUT 120
+  TIMEOUT 600
+  PROCESSORS 3
 )
 
 # A shortcut's "Run: Maximised" and "Minimised", as Wine's start command passes
@@ -94,6 +96,7 @@ set(wine_start "${PROJECT_SOURCE_DIR}/scripts/wine-game start /wait")
 set_tests_properties(${wine_launcher_tests} PROPERTIES
   ENVIRONMENT "QUORVEL_WINE_START=${wine_start};QUORVEL_WINDOWS_GAME=$<TARGET_FILE:quorvel>;WINEPREFIX=${e2e_prefix};WINEDEBUG=-all"
   LABELS "e2e;wine"
-  TIMEOUT 90
+  TIMEOUT 300
+  PROCESSORS 3
   RESOURCE_LOCK wine_e2e_prefix
 )

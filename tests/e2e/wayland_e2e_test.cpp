@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "tests/e2e/bands.h"
+#include "tests/e2e/expected_frame.h"
 #include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
 #include "tests/e2e/text_match.h"
@@ -24,7 +26,7 @@ namespace {
 // server's top-left corner, is s times as large.
 constexpr int kOutputWidth = 1000;
 constexpr int kOutputHeight = 740;
-constexpr milliseconds kWestonStart{10000};
+constexpr milliseconds kWestonStart = kStartDeadline;
 constexpr milliseconds kBeforeSecondTick{390};
 
 // Weston draws its pointer into its output, below and right of the pointer's
@@ -89,17 +91,48 @@ std::optional<Rect> FindClient(const Pixels& output, int scale) {
 class WaylandWindow : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    const Rect output{0, 0, kOutputWidth * scale_, kOutputHeight * scale_};
-    ASSERT_TRUE(game_.LocateClientArea(
-        output, [this](const Pixels& shot) { return FindClient(shot, scale_); }))
-        << "no game window in weston's output; " << game_.GameState();
+    ASSERT_TRUE(Locate()) << "no game window in weston's output; " << game_.GameState();
     located_ = AwaitForm([](const Pixels&) { return true; });
+    // Where the window first shows need not be where it stays: on a busy machine
+    // the compositor has been seen to place it anew once the game drew at the
+    // output's scale. It has settled once two different frames of the game were
+    // seen at one place.
+    std::optional<std::uint64_t> first;
+    const Awaited settled = AwaitForm([&](const Pixels& shot) {
+      if (!first)
+        first = Digest(shot);
+      return Digest(shot) != *first;
+    });
+    ASSERT_TRUE(settled.met) << "the game's window never settled; " << game_.GameState();
   }
 
-  // Waits for the client area, read as the form's own pixels, to show what `accept` takes.
+  bool Locate() {
+    const Rect output{0, 0, kOutputWidth * scale_, kOutputHeight * scale_};
+    return game_.LocateClientArea(output,
+                                  [this](const Pixels& shot) { return FindClient(shot, scale_); });
+  }
+
+  // Whether `shot`, at the output's scale, is the game's: its left column shows
+  // only the bands and the field. Not so once the window moved away from it.
+  bool InPlace(const Pixels& shot) const {
+    for (int y = 0; y < shot.Height(); ++y) {
+      const TColor c = shot.At(4 * scale_, y);
+      if (c != clAqua && c != clBlack)
+        return false;
+    }
+    return true;
+  }
+
+  // Waits for the client area, read as the form's own pixels, to show what `accept`
+  // takes; where the window is no longer where it was found, it is found again.
   Awaited AwaitForm(const std::function<bool(const Pixels&)>& accept) {
-    Awaited awaited =
-        game_.AwaitClient([&](const Pixels& shot) { return accept(Downsampled(shot, scale_)); });
+    Awaited awaited = game_.AwaitClient([&](const Pixels& shot) {
+      if (!InPlace(shot)) {
+        Locate();
+        return false;
+      }
+      return accept(Downsampled(shot, scale_));
+    });
     awaited.shot = Downsampled(awaited.shot, scale_);
     return awaited;
   }
@@ -222,18 +255,22 @@ TEST_P(WaylandWindow, AMovementOverABandLosesAndAClickOnTheFieldRestarts) {
       << game_.GameState();
   ASSERT_TRUE(Lose(kOnBottomBand));
   // The banner as the game's renderer draws it at the output's scale; at 2 not
-  // the single-size one enlarged, as the compositor would scale it.
-  const Pixels& lostShot = game_.LastSeen();
+  // the single-size one enlarged, as the compositor would scale it. Judged on the
+  // first frame where one of them matches clearly: the lost layout may show
+  // before the banner is drawn whole.
   std::vector<Candidate> banners{
       {"drawn at the scale", RenderLabel(text_, "ПРОИГРАЛ", kBannerFont, clAqua, scale_)}};
   if (scale_ > 1)
     banners.push_back(
         {"enlarged", Enlarged(RenderLabel(text_, "ПРОИГРАЛ", kBannerFont, clAqua), scale_)});
   std::string why;
-  EXPECT_EQ(ClearBest(Rank(lostShot, Scaled(kBanner, scale_), banners, clAqua), &why)
-                .value_or("(no clear match)"),
-            "drawn at the scale")
-      << why;
+  std::optional<std::string> best;
+  const Awaited banner = game_.AwaitClient([&](const Pixels& shot) {
+    best = ClearBest(Rank(shot, Scaled(kBanner, scale_), banners, clAqua), &why);
+    return best.has_value();
+  });
+  ASSERT_TRUE(banner.met) << "no clear banner; " << why << "; " << game_.GameState();
+  EXPECT_EQ(*best, "drawn at the scale") << why;
 
   ClickAt(kOnField);
   // Onto a row the field covers in every layout: a pointer left resting where the
