@@ -13,9 +13,10 @@ namespace quorvel {
 //
 // Children are walked top-most first (the later created lies above), hidden ones
 // skipped, and a child only counts inside its parent's rectangle. Panels lie above
-// the labels and shapes drawn on the same parent. Only 0..Width-1 x 0..Height-1 of
-// the form counts: the bands are wider than the window, and the excess is not part
-// of it.
+// the labels and shapes drawn on the same parent. Where labels or shapes overlap,
+// one with a click handler comes before those without, whatever their order.
+// Only 0..Width-1 x 0..Height-1 of the form counts: the bands are wider than the
+// window, and the excess is not part of it.
 TControl* ControlAt(const TForm& form, int x, int y);
 
 // Routes pointer events to the form's controls: which control receives a
