@@ -129,6 +129,10 @@ void PointerRouter::CheckHover() {
   SetHovered(pointer_ ? ControlAt(form_, pointer_->x, pointer_->y) : nullptr);
 }
 
+bool PointerRouter::HoverOutdated() const {
+  return hovered_ != (pointer_ ? ControlAt(form_, pointer_->x, pointer_->y) : nullptr);
+}
+
 // While a capture holds, the check still follows the pointer, but only the
 // holder hears of it: dragged onto "X" and released there, "X" has already been
 // found and stays as it is until the pointer leaves it and comes back.

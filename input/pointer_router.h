@@ -74,6 +74,9 @@ class PointerRouter {
   void CheckResting();
   // The enter/leave check; run once all pending input is handled, before waiting.
   void CheckHover();
+  // Whether the check would now find another control than it found last: what
+  // lies under the pointer changed since.
+  bool HoverOutdated() const;
 
   TControl* Captured() const { return captured_; }
   TControl* Hovered() const { return hovered_; }
