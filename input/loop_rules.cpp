@@ -79,10 +79,14 @@ int LoopRules::CountClicks(const PointerEvent& press, Millis stamped) {
   const auto near = [this](int a, int b) {
     return 2 * std::llabs(static_cast<long long>(a) - b) <= doubleClick_.Box;
   };
+  // Found before the press is routed: the first press of a pair may have hidden
+  // the window it landed in.
+  const TControl* const window = WindowAt(form_, press.x, press.y);
   const bool second = lastPress_ && lastPress_->clicks == 1 && stamped >= lastPress_->at &&
                       stamped - lastPress_->at <= doubleClick_.Time &&
-                      near(press.x, lastPress_->x) && near(press.y, lastPress_->y);
-  lastPress_ = Press{stamped, press.x, press.y, second ? 2 : 1};
+                      near(press.x, lastPress_->x) && near(press.y, lastPress_->y) &&
+                      window != nullptr && window == lastPress_->window;
+  lastPress_ = Press{stamped, press.x, press.y, window, second ? 2 : 1};
   return lastPress_->clicks;
 }
 

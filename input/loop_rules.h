@@ -10,8 +10,9 @@
 namespace quorvel {
 
 // Two left presses make a double click, as the form's platform counts them: the
-// second comes within `Time` milliseconds of the first and inside a square of
-// `Box` pixels centred on it. A third press starts a new count.
+// second comes within `Time` milliseconds of the first, inside a square of `Box`
+// pixels centred on it, and in the same window (the form or a panel; a label or
+// the shape counts as the panel it is drawn on). A third press starts a new count.
 struct DoubleClick {
   Millis Time = 500;
   int Box = 4;
@@ -92,6 +93,7 @@ class LoopRules {
     Millis at = 0;
     int x = 0;
     int y = 0;
+    const TControl* window = nullptr;
     int clicks = 0;
   };
 

@@ -51,6 +51,13 @@ TControl* ControlAt(const TForm& form, int x, int y) {
   return ControlIn(form, form.Owner(), x, y);
 }
 
+TControl* WindowAt(const TForm& form, int x, int y) {
+  TControl* control = ControlAt(form, x, y);
+  while (control != nullptr && !control->IsWindowed())
+    control = control->Parent();
+  return control;
+}
+
 PointerRouter::PointerRouter(TForm& form) : form_(form) {}
 
 void PointerRouter::Handle(const PointerEvent& event) {

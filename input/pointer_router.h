@@ -19,6 +19,10 @@ namespace quorvel {
 // window, and the excess is not part of it.
 TControl* ControlAt(const TForm& form, int x, int y);
 
+// The window a press at a point lands in: the panel or the form that the control
+// under it is, or is drawn on; nullptr outside the client area.
+TControl* WindowAt(const TForm& form, int x, int y);
+
 // Routes pointer events to the form's controls: which control receives a
 // movement, who holds the capture, when a click happens, and enter/leave.
 // Routing is generic: a control "receives" an event by having its bound handler

@@ -367,6 +367,62 @@ TEST(DoubleClick, ASecondPressCountsWithinFourPixelsAndTheDoubleClickTime) {
   }
 }
 
+// Both presses of a double click land in one window: the form or a panel, a
+// label or the shape counting as the panel it is drawn on.
+struct PressPair {
+  const char* name;
+  bool aboutShown;
+  int x1, y1;
+  int x2, y2;
+  int clicks;  // clicks on any control, the double click's press counting none
+};
+
+TEST(DoubleClick, BothPressesCountOnlyInTheSameWindow) {
+  const std::vector<PressPair> cases = {
+      {"the field twice", false, 300, 200, 301, 201, 1},
+      {"the heading, then its band beside it", false, 432, 15, 430, 15, 1},
+      {"the field, then the background beside it", false, 8, 200, 7, 200, 2},
+      {"the bare background, then the field", false, 7, 200, 8, 200, 2},
+      {"the best result, then the band's other label", false, 611, 20, 613, 20, 1},
+      {"on the about screen, \"Т\" then the circle beside it", true, 663, 40, 664, 40, 1},
+  };
+  for (const PressPair& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    int clicks = 0;
+    s.form.OnClick = [&clicks](TComponent&) { ++clicks; };
+    for (TComponent* component : s.form.Components()) {
+      if (auto* control = dynamic_cast<TControl*>(component))
+        control->OnClick = [&clicks](TComponent&) { ++clicks; };
+    }
+    s.form.Panel4.SetVisible(c.aboutShown);
+    s.Press(c.x1, c.y1);
+    s.Release(c.x1, c.y1);
+    s.Press(c.x2, c.y2);
+    s.Release(c.x2, c.y2);
+    EXPECT_EQ(clicks, c.clicks);
+  }
+}
+
+// "Т" hides the about screen at the first click; the second press lands on the
+// field beneath, a window of its own, so it is a press and a click of its own.
+TEST(DoubleClick, OnTheAboutMarkTheSecondPressIsAClickOnTheFieldBeneath) {
+  Session s;
+  s.Click(15, 10);
+  ASSERT_TRUE(s.form.Panel4.Visible());
+  s.PlayUntil(400);  // the field moves to rows 4..156, under the about screen
+  ASSERT_EQ(s.form.Label1.Caption(), "0:04");
+  s.Press(640, 40);
+  s.Release(640, 40);
+  EXPECT_FALSE(s.form.Panel4.Visible());
+  s.Press(641, 41);
+  s.Release(641, 41);
+  s.Turn();
+  EXPECT_TRUE(s.Playing());
+  EXPECT_EQ(s.form.ClockLow, 0);  // restarted
+  EXPECT_EQ(s.form.Label4.Caption(), "0:04");
+}
+
 TEST(DoubleClick, AThirdPressAndAnotherButtonStartAFreshCount) {
   Session s;
   int clicks = 0;
