@@ -144,8 +144,8 @@ void TApplication::Run() {
     // The first paint waits for the window to show: a hidden window keeps nothing.
     if (!shown_)
       continue;
-    if (const std::optional<Frame> frame = loop_->ToPaint())
-      Repaint(*frame);
+    if (const std::optional<Frame> due = loop_->ToPaint())
+      Repaint(*due);
   }
 }
 
@@ -236,12 +236,12 @@ void TApplication::HoldPointer(bool hold) {
 }
 
 // Only the damage is painted and pushed, in one update.
-void TApplication::Repaint(const Frame& frame) {
+void TApplication::Repaint(const Frame& due) {
   const int factor = PaintFactor();
-  Paint(frame.form, &frame_->Surface(), *text_, frame.damage, factor);
+  Paint(due.form, &frame_->Surface(), *text_, due.damage, factor);
   std::array<SDL_Rect, Region::kMaxRects> pixels{};
   std::size_t count = 0;
-  for (const TRect& r : frame.damage)
+  for (const TRect& r : due.damage)
     pixels[count++] = {r.Left * factor, r.Top * factor, r.Width * factor, r.Height * factor};
   frame_->Present(std::span(pixels.data(), count));
   loop_->Painted();

@@ -46,7 +46,7 @@ class TApplication {
   void FollowWindowSize();
   void FixSizeUnlessMaximised();
   void HoldPointer(bool hold);
-  void Repaint(const Frame& frame);
+  void Repaint(const Frame& due);
   int PaintFactor() const;
   Millis Now() const;
   Millis TimeOf(const SDL_Event& event) const;
