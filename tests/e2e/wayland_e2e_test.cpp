@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -285,6 +287,56 @@ TEST_P(WaylandWindow, AMovementOverABandLosesAndAClickOnTheFieldRestarts) {
     return position && *position != kLostPosition;
   });
   EXPECT_TRUE(playing.met) << "the field did not move after the restart";
+}
+
+// As on X11 (routing_e2e_test.cpp): after the growth, a pointer resting between
+// the banner texts' right ends keeps them alternating, each change waited for.
+// Weston draws its pointer right of and below it, so only the banner's left part
+// is read.
+TEST_P(WaylandWindow, ThePointerBetweenTheBannerTextsEndsKeepsThemAlternatingAtRest) {
+  const std::string lostText = "ПРОИГРАЛ";
+  const std::string hoverText = "Ещё Раз ?!?";
+  const int lostWidth = text_.Measure(lostText, kBannerFont, scale_).Width;
+  const int hoverWidth = text_.Measure(hoverText, kBannerFont, scale_).Width;
+  ASSERT_GT(lostWidth, hoverWidth + 2) << "no room between the texts' right ends";
+  const Rect leftPart{0, 0, 300 * scale_, 90 * scale_};
+  const std::vector<Candidate> banners{
+      {lostText, RenderLabel(text_, lostText, kBannerFont, clAqua, scale_).Crop(leftPart)},
+      {hoverText, RenderLabel(text_, hoverText, kBannerFont, clAqua, scale_).Crop(leftPart)}};
+  const TFont grownClock{"Times New Roman", 72, Charset::Cyrillic, clLime};
+  std::vector<int> grownHeights;
+  for (const std::string& text : ClockTexts(1)) {
+    const Pixels clock = RenderLabel(text_, text, grownClock, clBlack, scale_);
+    grownHeights.push_back(clock.InkBox({0, 0, clock.Width(), clock.Height()}, clBlack)->h);
+  }
+  const Rect clockArea{0, 0, 430 * scale_, kLostPosition * scale_};
+
+  ASSERT_TRUE(Lose(kOnBottomBand));
+  MoveTo({kBanner.x + (lostWidth + hoverWidth) / 2, kBanner.y + 40});
+  const Awaited grown = game_.AwaitClient(
+      [&](const Pixels& shot) {
+        const std::optional<Rect> box = shot.InkBox(clockArea, clBlack);
+        return box && std::ranges::count(grownHeights, box->h) > 0;
+      },
+      kDeadline + milliseconds{3200});
+  ASSERT_TRUE(grown.met) << "the clock did not reach 72 points; " << game_.GameState();
+
+  const SteadyClock::time_point restFrom = SteadyClock::now();
+  std::optional<std::string> shown;
+  int changes = 0;
+  while (SteadyClock::now() - restFrom < milliseconds{2000}) {
+    const Awaited changed = game_.AwaitClient([&](const Pixels& shot) {
+      const std::optional<std::string> read =
+          ClearBest(Rank(shot, Scaled(kBanner, scale_), banners, clAqua));
+      if (!read || read == shown)
+        return false;
+      shown = read;
+      return true;
+    });
+    ASSERT_TRUE(changed.met) << "the banner rested on " << shown.value_or("no clear text")
+                             << " after " << changes << " changes; " << game_.GameState();
+    ++changes;
+  }
 }
 
 TEST_P(WaylandWindow, XEndsTheGameWithStatusZero) {
