@@ -2,6 +2,7 @@
 # C++ source holding its size and its RGB bytes.
 #   -DSVG=icon.svg -DSIZE=64 -DOUTPUT=window_icon_pixels.cpp
 #   -DRSVG_CONVERT=rsvg-convert -DPNGTOPNM=pngtopnm
+cmake_minimum_required(VERSION 3.20)
 set(PNG ${OUTPUT}.png)
 set(PPM ${OUTPUT}.ppm)
 execute_process(COMMAND ${RSVG_CONVERT} --width=${SIZE} --height=${SIZE} --output=${PNG} ${SVG}
