@@ -1,5 +1,6 @@
-// The Windows game as a desktop treats it: started as a shortcut's "Run: Maximised"
-// or "Minimised" starts it (through Wine's start command), and closed by the window
+// The Windows game as a desktop treats it: started as a desktop starts it, with
+// no window system named in its environment, as a shortcut's "Run: Maximised" or
+// "Minimised" starts it (through Wine's start command), and closed by the window
 // manager, under openbox on the test's own Xvfb. Wine leaves maximising to the manager.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/bands.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/deadlines.h"
 #include "tests/e2e/pixels.h"
@@ -154,6 +156,64 @@ class LauncherStart : public ::testing::Test {
   std::optional<ChildProcess> manager_;
   std::optional<ChildProcess> start_;  // last, so that it ends first
 };
+
+// On a Windows desktop no DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER is set: the
+// game finds its window system by itself, shows its form at the stored place
+// and plays. Wine itself needs DISPLAY; the start hides it from the Windows side.
+TEST_F(LauncherStart, WithNoDisplayVariablesTheFormShowsAtItsPlaceAndPlays) {
+  std::vector<std::string> set = Words("QUORVEL_WINE_START");
+  ASSERT_FALSE(set.empty()) << "QUORVEL_WINE_START is not set";
+  set.resize(1);
+  set.insert(set.end(), {"cmd", "/c", "set"});
+  char listing[] = "/tmp/quorvel-windows-environment-XXXXXX";
+  const int fd = mkstemp(listing);
+  ASSERT_NE(fd, -1);
+  close(fd);
+  ChildProcess lister(ChildProcess::Options{.argv = set,
+                                            .environment = Environment(),
+                                            .output = ChildProcess::Output::ToFile,
+                                            .outputFile = listing});
+  ASSERT_TRUE(lister.WaitForExit(kStartDeadline)) << "cmd /c set did not end";
+  std::ifstream seen(listing);
+  std::string names;
+  for (std::string line; std::getline(seen, line);) {
+    for (const char* linux :
+         {"DISPLAY=", "WAYLAND_DISPLAY=", "WAYLAND_SOCKET=", "SDL_VIDEODRIVER="})
+      if (line.rfind(linux, 0) == 0)
+        names += line + "; ";
+  }
+  std::filesystem::remove(listing);
+  ASSERT_EQ(names, "") << "the Windows side sees Linux's variables";
+
+  Start("");
+  Pixels form;
+  bool ended = false;
+  const bool awaited = Await(
+      [&] {
+        form = x_.Grab(kFormPlace);
+        if (Shown(form) && form.At(0, 0) == clBlack)
+          return true;
+        ended = start_->Poll().has_value();
+        return ended;
+      },
+      kStartDeadline);
+  ASSERT_TRUE(awaited && !ended) << "no form at its place: " << form.At(0, 0) << " at its corner; "
+                                 << (ended ? "the game " + start_->Poll()->Describe()
+                                           : "the game is running");
+  x_.MovePointer({kFormPlace.x + kHazard.x, kFormPlace.y + kHazard.y});
+  ASSERT_TRUE(Await(
+      [&] {
+        return x_.Grab(kFormPlace).Count({0, 0, kFormPlace.w, kFormPlace.h}, clRed) > 0;
+      },
+      kDeadline))
+      << "no lost banner";
+  x_.MovePointer({kFormPlace.x + kOnCloseMark.x, kFormPlace.y + kOnCloseMark.y});
+  x_.LeftButton(XSession::Button::Down);
+  x_.LeftButton(XSession::Button::Up);
+  const std::optional<ExitStatus> status = start_->WaitForExit(kDeadline);
+  ASSERT_TRUE(status) << "the game is still running";
+  EXPECT_TRUE(status->Exited() && status->Code() == 0) << status->Describe();
+}
 
 TEST_F(LauncherStart, MaximisedFillsTheScreenAndTheLayoutFollowsItsHeight) {
   Start("/max");
