@@ -3,6 +3,7 @@
 # real-window suite as a host program that starts the Windows game under Wine.
 
 # GoogleTest from Debian's sources, built for Windows with its own flags only.
+set(INSTALL_GTEST OFF)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 set_target_properties(gtest gtest_main gmock gmock_main PROPERTIES COMPILE_OPTIONS "")
 
@@ -96,3 +97,10 @@ set_tests_properties(${wine_launcher_tests} PROPERTIES
   PROCESSORS 3
   RESOURCE_LOCK wine_e2e_prefix
 )
+
+# The program's resources as Explorer reads them: the icon's sizes, the version
+# (project()'s) and the manifest.
+add_test(NAME windows.Resources
+  COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-windows-resources $<TARGET_FILE:quorvel>
+    ${PROJECT_VERSION})
+
