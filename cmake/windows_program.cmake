@@ -4,6 +4,8 @@ set_target_properties(quorvel PROPERTIES WIN32_EXECUTABLE ON)
 target_link_libraries(quorvel PRIVATE SDL2::SDL2main)
 # What a player downloads: without the symbol table (about 6 MB otherwise).
 target_link_options(quorvel PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
+# A Windows program lies beside its few files, wherever it is unpacked or installed.
+install(TARGETS quorvel RUNTIME DESTINATION .)
 
 # Its resources (platform/windows/quorvel.rc.in): the icon, the version and the manifest.
 enable_language(RC)

@@ -2,7 +2,9 @@
 # tests as Windows programs (CMAKE_CROSSCOMPILING_EMULATOR, e.g. wine), and the
 # real-window suite as a host program that starts the Windows game under Wine.
 
-# GoogleTest from Debian's sources, built for Windows with its own flags only.
+# GoogleTest from Debian's sources, built for Windows with its own flags only, and
+# never installed: the Windows products are made from what the install puts in a
+# folder.
 set(INSTALL_GTEST OFF)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 set_target_properties(gtest gtest_main gmock gmock_main PROPERTIES COMPILE_OPTIONS "")
