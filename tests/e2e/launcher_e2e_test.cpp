@@ -173,16 +173,19 @@ TEST_F(LauncherStart, WithNoDisplayVariablesTheFormShowsAtItsPlaceAndPlays) {
                                             .environment = Environment(),
                                             .output = ChildProcess::Output::ToFile,
                                             .outputFile = listing});
-  ASSERT_TRUE(lister.WaitForExit(kStartDeadline)) << "cmd /c set did not end";
+  const std::optional<ExitStatus> listed = lister.WaitForExit(kStartDeadline);
+  ASSERT_TRUE(listed && listed->Exited() && listed->Code() == 0) << "cmd /c set failed";
   std::ifstream seen(listing);
   std::string names;
+  bool windows = false;  // the listing is Windows' own
   for (std::string line; std::getline(seen, line);) {
-    for (const char* linux :
-         {"DISPLAY=", "WAYLAND_DISPLAY=", "WAYLAND_SOCKET=", "SDL_VIDEODRIVER="})
-      if (line.rfind(linux, 0) == 0)
+    windows = windows || line.rfind("COMSPEC=", 0) == 0 || line.rfind("ComSpec=", 0) == 0;
+    for (const char* name : {"DISPLAY=", "WAYLAND_DISPLAY=", "WAYLAND_SOCKET=", "SDL_VIDEODRIVER="})
+      if (line.rfind(name, 0) == 0)
         names += line + "; ";
   }
   std::filesystem::remove(listing);
+  ASSERT_TRUE(windows) << "cmd /c set listed no Windows environment";
   ASSERT_EQ(names, "") << "the Windows side sees Linux's variables";
 
   Start("");
