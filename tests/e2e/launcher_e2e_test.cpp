@@ -1,7 +1,8 @@
 // The Windows game as a desktop treats it: started as a desktop starts it, with
 // no window system named in its environment, as a shortcut's "Run: Maximised" or
-// "Minimised" starts it (through Wine's start command), and closed by the window
-// manager, under openbox on the test's own Xvfb. Wine leaves maximising to the manager.
+// "Minimised" starts it (through Wine's start command), closed by the window
+// manager, and its error shown in a box, under openbox on the test's own Xvfb.
+// Wine leaves maximising to the manager.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -150,6 +151,20 @@ class LauncherStart : public ::testing::Test {
 
   GameWindow Game() { return FindGame(display_.get(), DefaultRootWindow(display_.get())); }
 
+  // Asks the window manager to close `window`, as a pager or a taskbar asks it.
+  void CloseByManager(Window window) {
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display_.get(), "_NET_CLOSE_WINDOW", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = CurrentTime;
+    close.xclient.data.l[1] = 2;  // from a pager or taskbar: the user's own request
+    XSendEvent(display_.get(), DefaultRootWindow(display_.get()), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &close);
+    XFlush(display_.get());
+  }
+
   XSession x_;
   std::filesystem::path config_;
   DisplayHandle display_;
@@ -283,19 +298,53 @@ TEST_F(LauncherStart, ACloseByTheWindowManagerEndsTheGameWithStatusZero) {
       },
       kStartDeadline))
       << "the game's window never came";
-  XEvent close{};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = game.id;
-  close.xclient.message_type = XInternAtom(display_.get(), "_NET_CLOSE_WINDOW", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = CurrentTime;
-  close.xclient.data.l[1] = 2;  // from a pager or taskbar: the user's own request
-  XSendEvent(display_.get(), DefaultRootWindow(display_.get()), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &close);
-  XFlush(display_.get());
+  CloseByManager(game.id);
   const std::optional<ExitStatus> status = start_->WaitForExit(kDeadline);
   ASSERT_TRUE(status) << "the game is still running";
   EXPECT_TRUE(status->Exited() && status->Code() == 0) << status->Describe();
+}
+
+// A GUI program has no console: an error that ends the game before SDL's video
+// is up still reaches the player, in a box of the system's own. Here SDL_VIDEODRIVER
+// names a driver this SDL lacks (x11, left over from a Linux session).
+TEST_F(LauncherStart, AnErrorBeforeTheDisplayOpensShowsInAMessageBox) {
+  std::vector<std::string> argv = Words("QUORVEL_WINE_START");
+  const char* game = std::getenv("QUORVEL_WINDOWS_GAME");
+  ASSERT_FALSE(argv.empty()) << "QUORVEL_WINE_START is not set";
+  ASSERT_NE(game, nullptr) << "QUORVEL_WINDOWS_GAME is not set";
+  argv.resize(1);
+  argv.insert(argv.end(), {"SDL_VIDEODRIVER=x11", game});
+  char output[] = "/tmp/quorvel-windows-error-XXXXXX";
+  const int fd = mkstemp(output);
+  ASSERT_NE(fd, -1);
+  close(fd);
+  start_.emplace(ChildProcess::Options{.argv = argv,
+                                       .environment = Environment(),
+                                       .output = ChildProcess::Output::ToFile,
+                                       .outputFile = output});
+  GameWindow box;
+  const bool shown = Await(
+      [&] {
+        box = Game();
+        return box.state == GameWindow::State::Mapped || start_->Poll().has_value();
+      },
+      kStartDeadline);
+  std::stringstream said;
+  said << std::ifstream(output).rdbuf();
+  std::filesystem::remove(output);
+  ASSERT_TRUE(shown && box.state == GameWindow::State::Mapped)
+      << "no box came; " << (start_->Poll() ? start_->Poll()->Describe() : "still running")
+      << "; it said: " << said.str();
+  // A box, not the form's window.
+  EXPECT_LT(box.width, kFormPlace.w);
+  EXPECT_LT(box.height, kFormPlace.h);
+  EXPECT_NE(said.str().find("quorvel: cannot open the display"), std::string::npos) << said.str();
+  // It waits for the player; dismissed, the game ends with its failure.
+  EXPECT_FALSE(start_->Poll()) << "the game ended with its box still shown";
+  CloseByManager(box.id);
+  const std::optional<ExitStatus> status = start_->WaitForExit(kDeadline);
+  ASSERT_TRUE(status) << "the game is still running";
+  EXPECT_TRUE(status->Exited() && status->Code() == 1) << status->Describe();
 }
 
 }  // namespace
