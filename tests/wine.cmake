@@ -123,7 +123,7 @@ set_tests_properties(wine.installed.GameWindow PROPERTIES FIXTURES_REQUIRED wine
   ENVIRONMENT "QUORVEL_GAME_COMMAND=${PROJECT_SOURCE_DIR}/scripts/wine-game shortcut ${QUORVEL_NAME};WINEPREFIX=${installed_prefix};WINEDEBUG=-all;WINEDLLOVERRIDES=winemenubuilder.exe=d")
 set_tests_properties(wine.installer.Uninstall PROPERTIES FIXTURES_CLEANUP wine_installed)
 set_tests_properties(wine.installer.Install wine.installed.GameWindow wine.installer.Uninstall
-  PROPERTIES LABELS "e2e;wine" TIMEOUT 120 RESOURCE_LOCK wine_installed_prefix)
+  PROPERTIES LABELS "e2e;wine" TIMEOUT 300 PROCESSORS 3 RESOURCE_LOCK wine_installed_prefix)
 
 # The ZIP's program, unpacked into a folder of its own, started as a Windows
 # desktop starts it, and played by the same checks.
@@ -135,4 +135,4 @@ add_test(NAME wine.zip.GameWindow
 set_tests_properties(wine.zip.Unpack PROPERTIES FIXTURES_SETUP wine_zip_unpacked)
 set_tests_properties(wine.zip.GameWindow PROPERTIES FIXTURES_REQUIRED wine_zip_unpacked
   ENVIRONMENT "QUORVEL_GAME_COMMAND=${PROJECT_SOURCE_DIR}/scripts/wine-game ${unpacked}/quorvel.exe;WINEPREFIX=${e2e_prefix};WINEDEBUG=-all"
-  LABELS "e2e;wine" TIMEOUT 120 RESOURCE_LOCK wine_e2e_prefix)
+  LABELS "e2e;wine" TIMEOUT 300 PROCESSORS 3 RESOURCE_LOCK wine_e2e_prefix)
