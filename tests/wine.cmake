@@ -2,7 +2,10 @@
 # tests as Windows programs (CMAKE_CROSSCOMPILING_EMULATOR, e.g. wine), and the
 # real-window suite as a host program that starts the Windows game under Wine.
 
-# GoogleTest from Debian's sources, built for Windows with its own flags only.
+# GoogleTest from Debian's sources, built for Windows with its own flags only, and
+# never installed: the Windows products are made from what the install puts in a
+# folder.
+set(INSTALL_GTEST OFF)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 set_target_properties(gtest gtest_main gmock gmock_main PROPERTIES COMPILE_OPTIONS "")
 
@@ -96,3 +99,40 @@ set_tests_properties(${wine_launcher_tests} PROPERTIES
   PROCESSORS 3
   RESOURCE_LOCK wine_e2e_prefix
 )
+
+# The program's resources as Explorer reads them: the icon's sizes, the version
+# (project()'s) and the manifest.
+add_test(NAME windows.Resources
+  COMMAND ${PROJECT_SOURCE_DIR}/scripts/check-windows-resources $<TARGET_FILE:quorvel>
+    ${PROJECT_VERSION})
+
+# The installer from install to uninstall, in a fresh prefix of its own: a silent
+# install, the game started as its Start-menu entry starts it and played by the
+# real-window checks, then a silent uninstall that leaves nothing of it.
+set(installed_prefix "${CMAKE_BINARY_DIR}/wineprefix-installed")
+add_test(NAME wine.installer.Install
+  COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-installer install ${installed_prefix}
+    ${QUORVEL_WINEPREFIX} ${QUORVEL_INSTALLER} ${PROJECT_VERSION} ${QUORVEL_NAME})
+add_test(NAME wine.installed.GameWindow
+  COMMAND ${host_build}/tests/e2e/e2e_tests --gtest_filter=GameWindow.*)
+add_test(NAME wine.installer.Uninstall
+  COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-installer uninstall ${installed_prefix}
+    ${QUORVEL_NAME})
+set_tests_properties(wine.installer.Install PROPERTIES FIXTURES_SETUP wine_installed)
+set_tests_properties(wine.installed.GameWindow PROPERTIES FIXTURES_REQUIRED wine_installed
+  ENVIRONMENT "QUORVEL_GAME_COMMAND=${PROJECT_SOURCE_DIR}/scripts/wine-game shortcut ${QUORVEL_NAME};WINEPREFIX=${installed_prefix};WINEDEBUG=-all;WINEDLLOVERRIDES=winemenubuilder.exe=d")
+set_tests_properties(wine.installer.Uninstall PROPERTIES FIXTURES_CLEANUP wine_installed)
+set_tests_properties(wine.installer.Install wine.installed.GameWindow wine.installer.Uninstall
+  PROPERTIES LABELS "e2e;wine" TIMEOUT 300 PROCESSORS 3 RESOURCE_LOCK wine_installed_prefix)
+
+# The ZIP's program, unpacked into a folder of its own, started as a Windows
+# desktop starts it, and played by the same checks.
+set(unpacked "${CMAKE_BINARY_DIR}/zip-unpacked")
+add_test(NAME wine.zip.Unpack
+  COMMAND ${PROJECT_SOURCE_DIR}/scripts/unpack-zip ${QUORVEL_ZIP} ${unpacked})
+add_test(NAME wine.zip.GameWindow
+  COMMAND ${host_build}/tests/e2e/e2e_tests --gtest_filter=GameWindow.*)
+set_tests_properties(wine.zip.Unpack PROPERTIES FIXTURES_SETUP wine_zip_unpacked)
+set_tests_properties(wine.zip.GameWindow PROPERTIES FIXTURES_REQUIRED wine_zip_unpacked
+  ENVIRONMENT "QUORVEL_GAME_COMMAND=${PROJECT_SOURCE_DIR}/scripts/wine-game ${unpacked}/quorvel.exe;WINEPREFIX=${e2e_prefix};WINEDEBUG=-all"
+  LABELS "e2e;wine" TIMEOUT 300 PROCESSORS 3 RESOURCE_LOCK wine_e2e_prefix)

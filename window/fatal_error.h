@@ -5,10 +5,10 @@
 namespace quorvel {
 
 // Reports the error that ends the program: one line on stderr, always. A player
-// who started the game from a launcher never sees stderr, so when the game had
-// opened a real display and stderr is not a terminal, the same line also shows
-// in a message box, which waits until it is dismissed. Started from a terminal,
-// or with no display, the line on stderr is the whole report.
+// who started the game from a launcher never sees stderr, so when stderr is not
+// a terminal the same line also shows in a message box where the platform can
+// show one (ShowFatalErrorBox, platform.h), which waits until it is dismissed.
+// Started from a terminal the line on stderr is the whole report.
 void ReportFatalError(const std::string& line);
 
 }  // namespace quorvel

@@ -26,18 +26,56 @@ ShowState LauncherShowState();
 // where the window system grows such a window by itself.
 void MaximiseAgain(SDL_Window& window);
 
-// Where the desktop lets the window go, and the whole scale factor it asks for,
-// as the video driver `driver` sees it; empty where the platform says nothing
-// beyond the stored place and size.
+// Which video drivers SDL is to try, told to SDL before its video starts: the
+// platform's decision, not the user's on Windows. On Linux the window systems the
+// environment names (VideoDriverOrder), and "no display to show the window on"
+// thrown where it names none; on Windows SDL's own choice.
+void ChooseVideoDrivers();
+
+// What the window layer needs to know of the video driver SDL started with,
+// decided once when the display opens, so that no one else reads its name.
+struct VideoDriver {
+  // Who places and scales the window: the platform, from the desktop it reads
+  // (X11, Windows); the compositor (Wayland); or no one, the stored place and
+  // size as they stand.
+  enum class Placement { Stored, Desktop, Compositor };
+
+  std::string name;  // SDL's, for messages
+  // Whether it shows windows at all: SDL's offscreen and dummy drivers do not.
+  bool showsWindows = false;
+  // Reports the pointer leaving the window as one more movement first (see
+  // IsLeavingReport, sdl_pointer.h).
+  bool leavingReports = false;
+  Placement placement = Placement::Stored;
+  // The window is drawn on a frame of the platform's own (MakeNativeFrame), as
+  // SDL's window surface will not do there (Wayland).
+  bool nativeFrame = false;
+  // SDL's window surface can be plain shared memory with no renderer behind it (X11).
+  bool plainSurface = false;
+};
+
+// What the platform knows of the SDL video driver named `name` (SDL's name for it).
+VideoDriver DriverTraits(const std::string& name);
+
+// The driver SDL's video runs on; one that shows nothing when it does not run.
+VideoDriver CurrentVideoDriver();
+
+// Where the desktop lets the window go, and the whole scale factor it asks for;
+// empty where the platform cannot tell. Asked only of a driver whose placement
+// is the desktop's.
 struct DesktopScreen {
   Desktop desktop;
   int factor = 1;
 };
-std::optional<DesktopScreen> ReadDesktop(const std::string& driver);
+std::optional<DesktopScreen> ReadDesktop();
 
-// A frame of the platform's own for `window` where SDL's window surface will not
-// do (Wayland); empty where it will.
-std::unique_ptr<WindowFrame> MakeNativeFrame(SDL_Window& window, const std::string& driver);
+// The platform's own frame for `window`, for a driver that needs one.
+std::unique_ptr<WindowFrame> MakeNativeFrame(SDL_Window& window);
+
+// Shows the error that ends the program (one line) in a message box that waits
+// until it is dismissed, where the platform can show one: on Linux while a
+// display that shows windows is open, on Windows always, SDL's video or not.
+void ShowFatalErrorBox(const std::string& line);
 
 // The colour depth of `window` as its window system reports it, where SDL gives no
 // pixel format (as for a palette display on X11); empty where it cannot tell.

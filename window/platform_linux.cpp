@@ -3,9 +3,13 @@
 #include <X11/Xproto.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <stdexcept>
+#include <string_view>
 
 #include "window/platform.h"
+#include "window/video_drivers.h"
 #include "window/wayland_frame.h"
 #include "window/x11_screen.h"
 
@@ -136,16 +140,63 @@ ShowState LauncherShowState() {
   return ShowState::Normal;
 }
 
-std::optional<DesktopScreen> ReadDesktop(const std::string& driver) {
-  if (driver != "x11")
-    return std::nullopt;
+namespace {
+
+std::string_view Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+void ChooseVideoDrivers() {
+  const std::string order = VideoDriverOrder({
+      .videoDriver = Environment("SDL_VIDEODRIVER"),
+      .display = Environment("DISPLAY"),
+      .waylandDisplay = Environment("WAYLAND_DISPLAY"),
+      .waylandSocket = Environment("WAYLAND_SOCKET"),
+      .runtimeDir = Environment("XDG_RUNTIME_DIR"),
+  });
+  if (order.empty())
+    throw std::runtime_error("no display to show the window on");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, order.c_str());
+}
+
+// X11 places and scales through the screen it reads, and reports a leave as a
+// movement first; Wayland's compositor does both itself, and SDL's surface will
+// not do there. A user's choice may name any other driver SDL has (kmsdrm,
+// say): the stored place on SDL's own surface.
+VideoDriver DriverTraits(const std::string& name) {
+  VideoDriver driver{.name = name};
+  if (driver.name.empty() || driver.name == "offscreen" || driver.name == "dummy")
+    return driver;
+  driver.showsWindows = true;
+  if (driver.name == "wayland") {
+    driver.placement = VideoDriver::Placement::Compositor;
+    driver.nativeFrame = true;
+    return driver;
+  }
+  driver.leavingReports = true;
+  if (driver.name == "x11") {
+    driver.placement = VideoDriver::Placement::Desktop;
+    driver.plainSurface = true;
+  }
+  return driver;
+}
+
+std::optional<DesktopScreen> ReadDesktop() {
   return ReadX11Screen();
 }
 
-std::unique_ptr<WindowFrame> MakeNativeFrame(SDL_Window& window, const std::string& driver) {
-  if (driver != "wayland")
-    return nullptr;
+std::unique_ptr<WindowFrame> MakeNativeFrame(SDL_Window& window) {
   return std::make_unique<WaylandFrame>(window);
+}
+
+// Only a display that shows windows can show the box.
+void ShowFatalErrorBox(const std::string& line) {
+  if (!CurrentVideoDriver().showsWindows)
+    return;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quorvel", line.c_str(), nullptr);
 }
 
 }  // namespace quorvel

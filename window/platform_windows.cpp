@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <string>
+
 #include "window/platform.h"
 #include "window/scale_factor.h"
 
@@ -17,10 +19,25 @@ bool PlatformHooks::Destroyed(const SDL_Event& /*event*/) const {
 // SDL maximises a window there itself, once it may be resized.
 void MaximiseAgain(SDL_Window& /*window*/) {}
 
+// A Windows desktop names no window system in the environment: SDL's own order
+// finds its Windows driver, the one that shows windows there.
+void ChooseVideoDrivers() {}
+
+// SDL's Windows driver reports a leave as one more movement first, like X11's,
+// and the platform reads the desktop for the place and scale.
+VideoDriver DriverTraits(const std::string& name) {
+  VideoDriver driver{.name = name};
+  if (driver.name.empty() || driver.name == "offscreen" || driver.name == "dummy")
+    return driver;
+  driver.showsWindows = true;
+  driver.leavingReports = true;
+  driver.placement = VideoDriver::Placement::Desktop;
+  return driver;
+}
+
 // The primary monitor is display 0 and lies at 0, 0; its usable bounds leave
-// out the taskbar. Scaling is left to Windows, which the program does not opt
-// out of.
-std::optional<DesktopScreen> ReadDesktop(const std::string& /*driver*/) {
+// out the taskbar.
+std::optional<DesktopScreen> ReadDesktop() {
   SDL_Rect bounds;
   SDL_Rect usable;
   if (SDL_GetDisplayBounds(0, &bounds) != 0 || SDL_GetDisplayUsableBounds(0, &usable) != 0)
@@ -40,9 +57,19 @@ std::optional<int> WindowSystemDepth(SDL_Window& /*window*/) {
   return std::nullopt;
 }
 
-std::unique_ptr<WindowFrame> MakeNativeFrame(SDL_Window& /*window*/,
-                                             const std::string& /*driver*/) {
+// SDL's window surface does on Windows.
+std::unique_ptr<WindowFrame> MakeNativeFrame(SDL_Window& /*window*/) {
   return nullptr;
+}
+
+// A GUI program has no console to write to, and the box needs nothing of SDL:
+// an error before SDL's video came up (or when it could not) shows too.
+void ShowFatalErrorBox(const std::string& line) {
+  const int length = MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, nullptr, 0);
+  std::wstring text(length > 0 ? static_cast<std::size_t>(length) : 1, L'\0');
+  if (length > 0)
+    MultiByteToWideChar(CP_UTF8, 0, line.c_str(), -1, text.data(), length);
+  MessageBoxW(nullptr, text.c_str(), L"Quorvel", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 // A shortcut's "Run" setting, or start /max and /min, arrive as the show-window

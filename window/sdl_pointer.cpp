@@ -44,9 +44,8 @@ std::optional<PointerEvent> ToPointerEvent(const SDL_Event& event) {
   }
 }
 
-bool IsLeavingReport(const SDL_Event& event, const SDL_Event* next, std::string_view driver) {
-  // Wayland tells of the leave alone; its last movement is a real one.
-  if (driver == "wayland" || event.type != SDL_MOUSEMOTION || next == nullptr)
+bool IsLeavingReport(const SDL_Event& event, const SDL_Event* next) {
+  if (event.type != SDL_MOUSEMOTION || next == nullptr)
     return false;
   return next->type == SDL_WINDOWEVENT && next->window.event == SDL_WINDOWEVENT_LEAVE;
 }

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <optional>
-#include <string_view>
 
 #include "input/pointer_event.h"
 
@@ -18,8 +17,9 @@ std::optional<PointerEvent> ToPointerEvent(const SDL_Event& event);
 // movement, to where it crossed the edge, clamped into the window, just before
 // the leave itself: a place where the pointer never was, which would lose the
 // game whenever the pointer left from the field. Whether `event` is that report,
-// given the event queued after it (none when `next` is null), on video driver
-// `driver`, while the window does not hold the pointer.
-bool IsLeavingReport(const SDL_Event& event, const SDL_Event* next, std::string_view driver);
+// given the event queued after it (none when `next` is null), while the window
+// does not hold the pointer, on a driver that makes such reports
+// (VideoDriver::leavingReports; Wayland tells of the leave alone).
+bool IsLeavingReport(const SDL_Event& event, const SDL_Event* next);
 
 }  // namespace quorvel

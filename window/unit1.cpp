@@ -72,14 +72,14 @@ void TApplication::Initialize() {
                                             (display != nullptr ? display : ""),
                                         drivers != nullptr ? drivers : "any driver"));
   }
-  driver_ = SDL_GetCurrentVideoDriver();
+  driver_ = CurrentVideoDriver();
   // A user's choice may still name a driver that shows nothing.
-  if (driver_ == "offscreen" || driver_ == "dummy")
+  if (!driver_.showsWindows)
     throw std::runtime_error("no display to show the window on");
   // The window surface as plain shared memory: SDL would otherwise put an OpenGL
   // renderer behind it, with its threads, its start-up time and its wake-ups. On
   // Wayland SDL has no such surface; the window frame brings its own there.
-  if (driver_ == "x11")
+  if (driver_.plainSurface)
     SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // There is no keyboard input, so no input method either.
   SDL_StopTextInput();
@@ -106,7 +106,7 @@ void TApplication::CreateForm(TForm1*& variable) {
   window_.reset(SDL_CreateWindow(form_->Caption().c_str(), plan.x, plan.y, plan.width, plan.height,
                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | plan.flags));
   if (!window_)
-    throw std::runtime_error(VideoError("create the window", driver_));
+    throw std::runtime_error(VideoError("create the window", driver_.name));
   RequireTrueColor(*window_);
   platform_.Watch(window_.get());
   SetWindowIcon(window_.get());
@@ -161,7 +161,7 @@ void TApplication::Handle(const SDL_Event& event) {
     return;
   }
   if (const std::optional<PointerEvent> pointer = ToPointerEvent(event)) {
-    if (!holdingPointer_ && IsLeavingReport(event, PeekNext(), driver_))
+    if (!holdingPointer_ && driver_.leavingReports && IsLeavingReport(event, PeekNext()))
       return;
     loop_->Input(InFormPixels(*pointer, scale_), TimeOf(event));
     return;

@@ -56,7 +56,7 @@ class TApplication {
   // In order of taking, so they are released the other way round.
   PlatformHooks platform_;
   std::optional<SdlVideoInit> video_;
-  std::string driver_;  // SDL's video driver
+  VideoDriver driver_;  // SDL's, once the display is open
   std::optional<TextRenderer> text_;
   std::unique_ptr<TForm1> form_;
   TForm1** variable_ = nullptr;

@@ -38,10 +38,15 @@ class SdlWindowFrame : public WindowFrame {
 
 }  // namespace
 
-std::unique_ptr<WindowFrame> MakeWindowFrame(SDL_Window& window, const std::string& driver) {
-  if (std::unique_ptr<WindowFrame> native = MakeNativeFrame(window, driver))
-    return native;
-  return std::make_unique<SdlWindowFrame>(window, driver);
+std::unique_ptr<WindowFrame> MakeWindowFrame(SDL_Window& window, const VideoDriver& driver) {
+  if (driver.nativeFrame)
+    return MakeNativeFrame(window);
+  return std::make_unique<SdlWindowFrame>(window, driver.name);
+}
+
+VideoDriver CurrentVideoDriver() {
+  const char* name = SDL_WasInit(SDL_INIT_VIDEO) != 0 ? SDL_GetCurrentVideoDriver() : nullptr;
+  return DriverTraits(name != nullptr ? name : "");
 }
 
 std::string VideoError(const std::string& what, const std::string& driver) {

@@ -21,10 +21,12 @@ class WindowFrame {
   virtual void Present(std::span<const SDL_Rect> damage) = 0;
 };
 
-// The frame for `window` on SDL's video driver `driver`: on Wayland our own
-// shared-memory buffers on SDL's surface, elsewhere SDL's window surface. Errors
-// name the driver and SDL's reason.
-std::unique_ptr<WindowFrame> MakeWindowFrame(SDL_Window& window, const std::string& driver);
+struct VideoDriver;
+
+// The frame for `window` on SDL's video driver `driver`: the platform's own where
+// the driver needs one (on Wayland our own shared-memory buffers on SDL's
+// surface), elsewhere SDL's window surface. Errors name the driver and SDL's reason.
+std::unique_ptr<WindowFrame> MakeWindowFrame(SDL_Window& window, const VideoDriver& driver);
 
 // "cannot <what> (<driver>): <SDL's reason>", or "unknown reason" where SDL gave none.
 std::string VideoError(const std::string& what, const std::string& driver);

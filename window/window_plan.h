@@ -2,9 +2,8 @@
 
 #include <SDL.h>
 
-#include <string>
-
 #include "rules/form.h"
+#include "window/platform.h"
 
 namespace quorvel {
 
@@ -19,14 +18,11 @@ struct WindowPlan {
   int factor = 1;
 };
 
-// On X11 the desktop's scale factor and the stored place, taken on the primary
-// monitor and kept on it. On Wayland the compositor places the window and
-// scales its coordinates; SDL reports the buffer's pixels per coordinate, which
-// is the output's scale. Elsewhere the stored place and size as they stand.
-WindowPlan PlanWindow(const std::string& driver, const TForm& form);
-
-// The environment's choice of video drivers made for SDL (SDL_HINT_VIDEODRIVER);
-// throws "no display to show the window on" when there is none to try.
-void ChooseVideoDrivers();
+// Where the desktop places (X11, Windows): its scale factor and the stored place,
+// taken on the primary monitor and kept on it. Where the compositor does
+// (Wayland), it places the window and scales its coordinates; SDL reports the
+// buffer's pixels per coordinate, which is the output's scale. Elsewhere the
+// stored place and size as they stand.
+WindowPlan PlanWindow(const VideoDriver& driver, const TForm& form);
 
 }  // namespace quorvel

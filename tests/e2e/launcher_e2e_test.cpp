@@ -1,6 +1,8 @@
-// The Windows game as a desktop treats it: started as a shortcut's "Run: Maximised"
-// or "Minimised" starts it (through Wine's start command), and closed by the window
-// manager, under openbox on the test's own Xvfb. Wine leaves maximising to the manager.
+// The Windows game as a desktop treats it: started as a desktop starts it, with
+// no window system named in its environment, as a shortcut's "Run: Maximised" or
+// "Minimised" starts it (through Wine's start command), closed by the window
+// manager, and its error shown in a box, under openbox on the test's own Xvfb.
+// Wine leaves maximising to the manager.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/bands.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/deadlines.h"
 #include "tests/e2e/pixels.h"
@@ -148,12 +151,87 @@ class LauncherStart : public ::testing::Test {
 
   GameWindow Game() { return FindGame(display_.get(), DefaultRootWindow(display_.get())); }
 
+  // Asks the window manager to close `window`, as a pager or a taskbar asks it.
+  void CloseByManager(Window window) {
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(display_.get(), "_NET_CLOSE_WINDOW", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = CurrentTime;
+    close.xclient.data.l[1] = 2;  // from a pager or taskbar: the user's own request
+    XSendEvent(display_.get(), DefaultRootWindow(display_.get()), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &close);
+    XFlush(display_.get());
+  }
+
   XSession x_;
   std::filesystem::path config_;
   DisplayHandle display_;
   std::optional<ChildProcess> manager_;
   std::optional<ChildProcess> start_;  // last, so that it ends first
 };
+
+// On a Windows desktop no DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER is set: the
+// game finds its window system by itself, shows its form at the stored place
+// and plays. Wine itself needs DISPLAY; the start hides it from the Windows side.
+TEST_F(LauncherStart, WithNoDisplayVariablesTheFormShowsAtItsPlaceAndPlays) {
+  std::vector<std::string> set = Words("QUORVEL_WINE_START");
+  ASSERT_FALSE(set.empty()) << "QUORVEL_WINE_START is not set";
+  set.resize(1);
+  set.insert(set.end(), {"cmd", "/c", "set"});
+  char listing[] = "/tmp/quorvel-windows-environment-XXXXXX";
+  const int fd = mkstemp(listing);
+  ASSERT_NE(fd, -1);
+  close(fd);
+  ChildProcess lister(ChildProcess::Options{.argv = set,
+                                            .environment = Environment(),
+                                            .output = ChildProcess::Output::ToFile,
+                                            .outputFile = listing});
+  const std::optional<ExitStatus> listed = lister.WaitForExit(kStartDeadline);
+  ASSERT_TRUE(listed && listed->Exited() && listed->Code() == 0) << "cmd /c set failed";
+  std::ifstream seen(listing);
+  std::string names;
+  bool windows = false;  // the listing is Windows' own
+  for (std::string line; std::getline(seen, line);) {
+    windows = windows || line.rfind("COMSPEC=", 0) == 0 || line.rfind("ComSpec=", 0) == 0;
+    for (const char* name : {"DISPLAY=", "WAYLAND_DISPLAY=", "WAYLAND_SOCKET=", "SDL_VIDEODRIVER="})
+      if (line.rfind(name, 0) == 0)
+        names += line + "; ";
+  }
+  std::filesystem::remove(listing);
+  ASSERT_TRUE(windows) << "cmd /c set listed no Windows environment";
+  ASSERT_EQ(names, "") << "the Windows side sees Linux's variables";
+
+  Start("");
+  Pixels form;
+  bool ended = false;
+  const bool awaited = Await(
+      [&] {
+        form = x_.Grab(kFormPlace);
+        if (Shown(form) && form.At(0, 0) == clBlack)
+          return true;
+        ended = start_->Poll().has_value();
+        return ended;
+      },
+      kStartDeadline);
+  ASSERT_TRUE(awaited && !ended) << "no form at its place: " << form.At(0, 0) << " at its corner; "
+                                 << (ended ? "the game " + start_->Poll()->Describe()
+                                           : "the game is running");
+  x_.MovePointer({kFormPlace.x + kHazard.x, kFormPlace.y + kHazard.y});
+  ASSERT_TRUE(Await(
+      [&] {
+        return x_.Grab(kFormPlace).Count({0, 0, kFormPlace.w, kFormPlace.h}, clRed) > 0;
+      },
+      kDeadline))
+      << "no lost banner";
+  x_.MovePointer({kFormPlace.x + kOnCloseMark.x, kFormPlace.y + kOnCloseMark.y});
+  x_.LeftButton(XSession::Button::Down);
+  x_.LeftButton(XSession::Button::Up);
+  const std::optional<ExitStatus> status = start_->WaitForExit(kDeadline);
+  ASSERT_TRUE(status) << "the game is still running";
+  EXPECT_TRUE(status->Exited() && status->Code() == 0) << status->Describe();
+}
 
 TEST_F(LauncherStart, MaximisedFillsTheScreenAndTheLayoutFollowsItsHeight) {
   Start("/max");
@@ -220,19 +298,53 @@ TEST_F(LauncherStart, ACloseByTheWindowManagerEndsTheGameWithStatusZero) {
       },
       kStartDeadline))
       << "the game's window never came";
-  XEvent close{};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = game.id;
-  close.xclient.message_type = XInternAtom(display_.get(), "_NET_CLOSE_WINDOW", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = CurrentTime;
-  close.xclient.data.l[1] = 2;  // from a pager or taskbar: the user's own request
-  XSendEvent(display_.get(), DefaultRootWindow(display_.get()), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &close);
-  XFlush(display_.get());
+  CloseByManager(game.id);
   const std::optional<ExitStatus> status = start_->WaitForExit(kDeadline);
   ASSERT_TRUE(status) << "the game is still running";
   EXPECT_TRUE(status->Exited() && status->Code() == 0) << status->Describe();
+}
+
+// A GUI program has no console: an error that ends the game before SDL's video
+// is up still reaches the player, in a box of the system's own. Here SDL_VIDEODRIVER
+// names a driver this SDL lacks (x11, left over from a Linux session).
+TEST_F(LauncherStart, AnErrorBeforeTheDisplayOpensShowsInAMessageBox) {
+  std::vector<std::string> argv = Words("QUORVEL_WINE_START");
+  const char* game = std::getenv("QUORVEL_WINDOWS_GAME");
+  ASSERT_FALSE(argv.empty()) << "QUORVEL_WINE_START is not set";
+  ASSERT_NE(game, nullptr) << "QUORVEL_WINDOWS_GAME is not set";
+  argv.resize(1);
+  argv.insert(argv.end(), {"SDL_VIDEODRIVER=x11", game});
+  char output[] = "/tmp/quorvel-windows-error-XXXXXX";
+  const int fd = mkstemp(output);
+  ASSERT_NE(fd, -1);
+  close(fd);
+  start_.emplace(ChildProcess::Options{.argv = argv,
+                                       .environment = Environment(),
+                                       .output = ChildProcess::Output::ToFile,
+                                       .outputFile = output});
+  GameWindow box;
+  const bool shown = Await(
+      [&] {
+        box = Game();
+        return box.state == GameWindow::State::Mapped || start_->Poll().has_value();
+      },
+      kStartDeadline);
+  std::stringstream said;
+  said << std::ifstream(output).rdbuf();
+  std::filesystem::remove(output);
+  ASSERT_TRUE(shown && box.state == GameWindow::State::Mapped)
+      << "no box came; " << (start_->Poll() ? start_->Poll()->Describe() : "still running")
+      << "; it said: " << said.str();
+  // A box, not the form's window.
+  EXPECT_LT(box.width, kFormPlace.w);
+  EXPECT_LT(box.height, kFormPlace.h);
+  EXPECT_NE(said.str().find("quorvel: cannot open the display"), std::string::npos) << said.str();
+  // It waits for the player; dismissed, the game ends with its failure.
+  EXPECT_FALSE(start_->Poll()) << "the game ended with its box still shown";
+  CloseByManager(box.id);
+  const std::optional<ExitStatus> status = start_->WaitForExit(kDeadline);
+  ASSERT_TRUE(status) << "the game is still running";
+  EXPECT_TRUE(status->Exited() && status->Code() == 1) << status->Describe();
 }
 
 }  // namespace

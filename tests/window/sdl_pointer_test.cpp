@@ -96,26 +96,23 @@ struct LeavingCase {
   std::string_view name;
   SDL_Event event;
   std::optional<SDL_Event> next;
-  std::string_view driver;
   bool leaving;
 };
 
-TEST(IsLeavingReport, IsTheMovementJustBeforeALeaveOnX11AndWindows) {
+TEST(IsLeavingReport, IsTheMovementJustBeforeALeave) {
   const std::array cases{
-      LeavingCase{"x11, before the leave", Motion(687, 200), Window(SDL_WINDOWEVENT_LEAVE), "x11",
+      LeavingCase{"a movement before the leave", Motion(687, 200), Window(SDL_WINDOWEVENT_LEAVE),
                   true},
-      LeavingCase{"windows, before the leave", Motion(0, 50), Window(SDL_WINDOWEVENT_LEAVE),
-                  "windows", true},
-      LeavingCase{"wayland reports no such movement", Motion(687, 200),
-                  Window(SDL_WINDOWEVENT_LEAVE), "wayland", false},
-      LeavingCase{"another movement follows", Motion(687, 200), Motion(686, 200), "x11", false},
-      LeavingCase{"nothing follows yet", Motion(687, 200), std::nullopt, "x11", false},
+      LeavingCase{"another movement follows", Motion(687, 200), Motion(686, 200), false},
+      LeavingCase{"nothing follows yet", Motion(687, 200), std::nullopt, false},
       LeavingCase{"a press before the leave", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1, 1),
-                  Window(SDL_WINDOWEVENT_LEAVE), "x11", false},
+                  Window(SDL_WINDOWEVENT_LEAVE), false},
+      LeavingCase{"a movement before another window event", Motion(687, 200),
+                  Window(SDL_WINDOWEVENT_EXPOSED), false},
   };
   for (const LeavingCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(IsLeavingReport(c.event, c.next ? &*c.next : nullptr, c.driver), c.leaving);
+    EXPECT_EQ(IsLeavingReport(c.event, c.next ? &*c.next : nullptr), c.leaving);
   }
 }
 
