@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "window/session_bus.h"
+
 namespace quorvel {
 namespace {
 
@@ -24,8 +26,11 @@ void OpenStandardStreams() {
 }
 
 void KeepOffTheSessionBus() {
-  // Only when unset: a session bus that exists is used as before.
-  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+  // A session bus that exists is used as before; any other value, unset included,
+  // becomes one that libdbus cannot start anything for.
+  const char* address = getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address == nullptr || !OnlyConnects(address))
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 sigset_t EndingSignals() {

@@ -8,8 +8,9 @@ namespace quorvel {
 // What the process needs before anything else runs, made first thing in main:
 // - fds 0, 1 and 2 open (on /dev/null when they came closed), so that no later
 //   file or connection takes a standard stream's number and error text lands in it;
-// - no session bus started on the game's behalf: without one, SDL would fork
-//   dbus-launch, which outlives the game and writes under $HOME;
+// - no session bus started on the game's behalf: without one (or with an address
+//   that tells libdbus to make one), SDL would fork dbus-launch, which outlives
+//   the game and writes under $HOME and $XDG_RUNTIME_DIR;
 // - SIGHUP, SIGTERM and SIGINT an orderly end with status 0, and SIGPIPE no end at
 //   all (a broken display connection is reported by the display layer instead).
 //

@@ -135,6 +135,11 @@ const std::vector<HostileCase> kCases{
     {.name = "TwoInstances", .company = Company::SecondInstance},
     // The mend for a missing bus must not hide one that is there.
     {.name = "SessionBusPresent", .company = Company::SessionBus},
+    // Addresses with which libdbus would start a bus of its own.
+    {.name = "SessionBusAddressEmpty", .environment = {{"DBUS_SESSION_BUS_ADDRESS", ""}}},
+    {.name = "SessionBusAutolaunch", .environment = {{"DBUS_SESSION_BUS_ADDRESS", "autolaunch:"}}},
+    {.name = "SessionBusGoneThenAutolaunch",
+     .environment = {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus;autolaunch:"}}},
 };
 
 constexpr Point kOnField{40, 146};  // rows 140..152 are the field in every layout
@@ -163,8 +168,11 @@ class HostileEnvironment : public ::testing::TestWithParam<HostileCase> {
     scratch_ = base;
     home_ = scratch_ / "home";
     temp_ = scratch_ / "tmp";
+    runtime_ = scratch_ / "runtime";
     fs::create_directory(home_);
     fs::create_directory(temp_);
+    fs::create_directory(runtime_);
+    fs::permissions(runtime_, fs::perms::owner_all);
   }
 
   void TearDown() override {
@@ -195,6 +203,8 @@ class HostileEnvironment : public ::testing::TestWithParam<HostileCase> {
         break;
     }
     environment.push_back("TMPDIR=" + temp_.string());
+    // Where a bus started for the game would put its sockets.
+    environment.push_back("XDG_RUNTIME_DIR=" + runtime_.string());
     if (c.fonts != Fonts::System) {
       const fs::path fonts = scratch_ / "fonts";
       fs::create_directory(fonts);
@@ -287,6 +297,7 @@ class HostileEnvironment : public ::testing::TestWithParam<HostileCase> {
   fs::path scratch_;
   fs::path home_;
   fs::path temp_;
+  fs::path runtime_;
   pid_t gamePid_ = 0;
   std::set<pid_t> known_;
   std::optional<ChildProcess> bus_;
@@ -444,6 +455,7 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
     EXPECT_FALSE(fs::exists(home_ / "missing")) << "made the missing home:" << Listing(home_);
   }
   EXPECT_TRUE(fs::is_empty(home_)) << "written:" << Listing(home_);
+  EXPECT_TRUE(fs::is_empty(runtime_)) << "written:" << Listing(runtime_);
   // A moment for anything the game started to show itself as an orphan.
   std::this_thread::sleep_for(milliseconds{200});
   std::string strays;
