@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,7 +37,9 @@ namespace fs = std::filesystem;
 
 // Where the display comes from.
 enum class Screen { Own, Palette, Unset, NoServer };
-enum class Fonts { System, Empty, NoRussian, OnlyDejaVu };
+// CommentedOut: the system's fonts named only inside comments, among tens of
+// thousands of them, and an empty folder outside; Fifo: the configuration a FIFO.
+enum class Fonts { System, Empty, NoRussian, OnlyDejaVu, CommentedOut, Fifo };
 enum class Home { Fresh, Unset, Missing, ReadOnly };
 enum class Temp { Fresh, UnwritableTmpDir, ReadOnlySlashTmp };
 enum class Streams { Open, Closed };
@@ -62,7 +65,9 @@ struct HostileCase {
   End end = End::Signal;
   int signal = SIGTERM;
   int exitCode = 0;
-  std::string line{};  // the whole of stderr; "{display}" stands for the display's name
+  // The whole of stderr; "{display}" stands for the display's name, "{scratch}" for
+  // the case's own folder.
+  std::string line{};
 };
 
 std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
@@ -108,6 +113,31 @@ const std::vector<HostileCase> kCases{
      .fonts = Fonts::OnlyDejaVu,
      .play = Play::LoseGrowRestart,
      .end = End::CloseMark},
+    {.name = "FontFoldersCommentedOut",
+     .fonts = Fonts::CommentedOut,
+     .play = Play::Fails,
+     .end = End::ByItself,
+     .exitCode = 1,
+     .line = kNoRussian},
+    // Read, these would never end, or wait for a writer for ever.
+    {.name = "FontConfigurationDevZero",
+     .environment = {{"FONTCONFIG_FILE", "/dev/zero"}},
+     .play = Play::Fails,
+     .end = End::ByItself,
+     .exitCode = 1,
+     .line = "quorvel: the font configuration /dev/zero is a device, not a file"},
+    {.name = "FontConfigurationDevUrandom",
+     .environment = {{"FONTCONFIG_FILE", "/dev/urandom"}},
+     .play = Play::Fails,
+     .end = End::ByItself,
+     .exitCode = 1,
+     .line = "quorvel: the font configuration /dev/urandom is a device, not a file"},
+    {.name = "FontConfigurationFifo",
+     .fonts = Fonts::Fifo,
+     .play = Play::Fails,
+     .end = End::ByItself,
+     .exitCode = 1,
+     .line = "quorvel: the font configuration {scratch}/fonts.conf is a FIFO, not a file"},
     {.name = "HomeUnset", .home = Home::Unset},
     {.name = "HomeMissing", .home = Home::Missing},
     {.name = "HomeReadOnly", .home = Home::ReadOnly},
@@ -153,6 +183,21 @@ constexpr milliseconds kExitDeadline{10000};
 const char* const kDbusLaunch = "/usr/bin/dbus-launch";
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu";
 const char* const kFontWithoutRussian = "/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf";
+
+// The system's fonts commented out in every way XML allows, among 40 000 comments
+// (under a megabyte, the size the game reads itself), and `dir` the only folder.
+std::string CommentedOutFonts(const std::string& dir, const std::string& cache) {
+  std::string xml = "<?xml version=\"1.0\"?>\n<fontconfig>\n";
+  for (int i = 0; i < 40000; ++i)
+    xml += "<!-- a comment -->\n";
+  xml +=
+      "<!-- <dir>/usr/share/fonts</dir> --><!--<dir>/usr/share/fonts</dir>-->\n"
+      "<!-- <!- <dir>/usr/share/fonts</dir> -->\n"
+      "<![CDATA[<dir>/usr/share/fonts</dir>]]>\n"
+      "<dir>" +
+      dir + "</dir>\n<cachedir>" + cache + "</cachedir>\n</fontconfig>\n";
+  return xml;
+}
 
 std::string Replace(std::string text, const std::string& what, const std::string& with) {
   if (const std::size_t at = text.find(what); at != std::string::npos)
@@ -213,7 +258,12 @@ class HostileEnvironment : public ::testing::TestWithParam<HostileCase> {
         fs::create_symlink(kFontWithoutRussian, fonts / "math.ttf");
       if (c.fonts == Fonts::OnlyDejaVu)
         dir = kDejaVu;
-      WriteFile(scratch_ / "fonts.conf", FontsConf(dir));
+      if (c.fonts == Fonts::Fifo)
+        EXPECT_EQ(mkfifo((scratch_ / "fonts.conf").c_str(), 0600), 0);
+      else if (c.fonts == Fonts::CommentedOut)
+        WriteFile(scratch_ / "fonts.conf", CommentedOutFonts(dir, (scratch_ / "cache").string()));
+      else
+        WriteFile(scratch_ / "fonts.conf", FontsConf(dir));
       environment.push_back("FONTCONFIG_FILE=" + (scratch_ / "fonts.conf").string());
     }
     for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
@@ -439,7 +489,10 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
   ASSERT_TRUE(status.has_value()) << "still running; stderr: " << ReadFile(errors);
   EXPECT_TRUE(status->Exited() && status->Code() == c.exitCode)
       << status->Describe() << "; stderr: " << ReadFile(errors);
-  const std::string expected = c.line.empty() ? "" : Replace(c.line, "{display}", display) + "\n";
+  const std::string expected =
+      c.line.empty()
+          ? ""
+          : Replace(Replace(c.line, "{display}", display), "{scratch}", scratch_.string()) + "\n";
   if (c.streams == Streams::Open) {
     EXPECT_EQ(ReadFile(errors), expected);
   }
