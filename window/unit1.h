@@ -41,6 +41,7 @@ class TApplication {
   enum class Quit { No, Yes };
 
   void ResolveFonts();
+  void ProveTexts();
   Quit Handle(const SDL_Event& event);
   void HandleWindow(const SDL_WindowEvent& event);
   const SDL_Event* PeekNext();

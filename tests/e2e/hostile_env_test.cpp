@@ -39,7 +39,19 @@ namespace fs = std::filesystem;
 enum class Screen { Own, Palette, Unset, NoServer };
 // CommentedOut: the system's fonts named only inside comments, among tens of
 // thousands of them, and an empty folder outside; Fifo: the configuration a FIFO.
-enum class Fonts { System, Empty, NoRussian, OnlyDejaVu, CommentedOut, Fifo };
+// BrokenFace: Liberation Sans and Serif, the serif's outlines all zeros;
+// CutAfterCache: the two whole when fontconfig made its cache, then the serif cut
+// in half.
+enum class Fonts {
+  System,
+  Empty,
+  NoRussian,
+  OnlyDejaVu,
+  CommentedOut,
+  Fifo,
+  BrokenFace,
+  CutAfterCache
+};
 enum class Home { Fresh, Unset, Missing, ReadOnly };
 enum class Temp { Fresh, UnwritableTmpDir, ReadOnlySlashTmp };
 enum class Streams { Open, Closed };
@@ -79,6 +91,12 @@ const std::string kNoRussian =
     "quorvel: no font with Russian letters for \"MS Sans Serif\" (tried Microsoft Sans Serif, "
     "Liberation Sans, Arimo, and any fallback)";
 
+// The first text drawn in the serif is the clock's; its first glyph, a digit, is
+// empty in both broken serifs.
+const std::string kSerifCannotDraw =
+    "quorvel: the font {scratch}/fonts/serif.ttf for \"Times New Roman\" cannot draw \"0:00\": "
+    "its glyph for U+0030 leaves no ink";
+
 const std::vector<HostileCase> kCases{
     {.name = "NoDisplay",
      .screen = Screen::Unset,
@@ -113,6 +131,19 @@ const std::vector<HostileCase> kCases{
      .fonts = Fonts::OnlyDejaVu,
      .play = Play::LoseGrowRestart,
      .end = End::CloseMark},
+    // Found before any window shows: every text of the form is drawn once at start.
+    {.name = "BrokenFace",
+     .fonts = Fonts::BrokenFace,
+     .play = Play::Fails,
+     .end = End::ByItself,
+     .exitCode = 1,
+     .line = kSerifCannotDraw},
+    {.name = "FontCutAfterCache",
+     .fonts = Fonts::CutAfterCache,
+     .play = Play::Fails,
+     .end = End::ByItself,
+     .exitCode = 1,
+     .line = kSerifCannotDraw},
     {.name = "FontFoldersCommentedOut",
      .fonts = Fonts::CommentedOut,
      .play = Play::Fails,
@@ -182,6 +213,7 @@ constexpr milliseconds kUntilIdle{1000};
 constexpr milliseconds kExitDeadline{10000};
 const char* const kDbusLaunch = "/usr/bin/dbus-launch";
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu";
+const char* const kLiberation = "/usr/share/fonts/truetype/liberation";
 const char* const kFontWithoutRussian = "/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf";
 
 // The system's fonts commented out in every way XML allows, among 40 000 comments
@@ -258,10 +290,14 @@ class HostileEnvironment : public ::testing::TestWithParam<HostileCase> {
         fs::create_symlink(kFontWithoutRussian, fonts / "math.ttf");
       if (c.fonts == Fonts::OnlyDejaVu)
         dir = kDejaVu;
+      if (c.fonts == Fonts::BrokenFace || c.fonts == Fonts::CutAfterCache)
+        BrokenSerif(c.fonts, fonts);
       if (c.fonts == Fonts::Fifo)
         EXPECT_EQ(mkfifo((scratch_ / "fonts.conf").c_str(), 0600), 0);
       else if (c.fonts == Fonts::CommentedOut)
         WriteFile(scratch_ / "fonts.conf", CommentedOutFonts(dir, (scratch_ / "cache").string()));
+      else if (c.fonts == Fonts::CutAfterCache)
+        WriteFile(scratch_ / "fonts.conf", FontsConf(dir, (scratch_ / "cache").string()));
       else
         WriteFile(scratch_ / "fonts.conf", FontsConf(dir));
       environment.push_back("FONTCONFIG_FILE=" + (scratch_ / "fonts.conf").string());
@@ -301,6 +337,29 @@ class HostileEnvironment : public ::testing::TestWithParam<HostileCase> {
     if (dirs.empty())
       return {QUORVEL_GAME};
     return ReadOnlyMounts(dirs, {QUORVEL_GAME});
+  }
+
+  // Liberation Sans and a serif in `fonts` that fontconfig takes for Liberation
+  // Serif, with Russian, but that cannot draw.
+  void BrokenSerif(Fonts fonts, const fs::path& dir) {
+    fs::copy_file(fs::path(kLiberation) / "LiberationSans-Regular.ttf", dir / "sans.ttf");
+    const fs::path serif = dir / "serif.ttf";
+    fs::copy_file(fs::path(kLiberation) / "LiberationSerif-Regular.ttf", serif);
+    if (fonts == Fonts::BrokenFace) {
+      ZeroTable(serif, "glyf");
+      return;
+    }
+    // fontconfig trusts its cache while the folder is unchanged; a file cut in place
+    // leaves the folder as it was.
+    const fs::path conf = scratch_ / "fonts.conf";
+    WriteFile(conf, FontsConf(dir.string(), (scratch_ / "cache").string()));
+    ChildProcess cache(ChildProcess::Options{
+        .argv = {"/usr/bin/fc-cache", dir.string()},
+        .environment = {"PATH=/usr/bin:/bin", "FONTCONFIG_FILE=" + conf.string()},
+        .output = ChildProcess::Output::Discard});
+    const std::optional<ExitStatus> made = cache.WaitForExit(kExitDeadline);
+    EXPECT_TRUE(made && made->Exited() && made->Code() == 0) << "fc-cache";
+    fs::resize_file(serif, fs::file_size(serif) / 2);
   }
 
   // Starts a bus of the test's own and gives its address.
@@ -480,13 +539,19 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
   // An error that ends the game also shows in a box, as for a player started from a
   // launcher (stderr is no terminal here); it is dismissed as a player would.
   std::optional<ExitStatus> status = game.WaitForExit(milliseconds{0});
+  bool shownBeforeTheError = false;
   for (const auto until = std::chrono::steady_clock::now() + kExitDeadline;
        !status && std::chrono::steady_clock::now() < until;) {
+    // A start that fails tells why before its window shows, the box included (a
+    // palette screen cannot be read as true colour; it fails before any window).
+    if (x && c.play == Play::Fails && c.screen == Screen::Own)
+      shownBeforeTheError = shownBeforeTheError || Shown(x->Grab(kClientArea));
     if (x && c.exitCode != 0 && c.end != End::ServerKilled)
       x->CloseWindowsTitled("Quorvel");
     status = game.WaitForExit(milliseconds{100});
   }
   ASSERT_TRUE(status.has_value()) << "still running; stderr: " << ReadFile(errors);
+  EXPECT_FALSE(shownBeforeTheError) << "the window showed; stderr: " << ReadFile(errors);
   EXPECT_TRUE(status->Exited() && status->Code() == c.exitCode)
       << status->Describe() << "; stderr: " << ReadFile(errors);
   const std::string expected =
