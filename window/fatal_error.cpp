@@ -6,28 +6,32 @@
 #include <iostream>
 #include <string_view>
 
+#include "window/platform.h"
+
 namespace quorvel {
 namespace {
 
-// SDL's video subsystem still runs with a driver that shows windows: the
-// drivers that show nothing are what SDL falls back to without a window system.
-bool DisplayOpen() {
+// The driver of SDL's video subsystem while it still runs with one that shows
+// windows: the drivers that show nothing are what SDL falls back to without a
+// window system. Empty otherwise.
+std::string_view OpenDisplayDriver() {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
-    return false;
+    return {};
   const char* name = SDL_GetCurrentVideoDriver();
   if (name == nullptr)
-    return false;
+    return {};
   const std::string_view driver = name;
-  return driver != "offscreen" && driver != "dummy";
+  return driver == "offscreen" || driver == "dummy" ? std::string_view{} : driver;
 }
 
 }  // namespace
 
 void ReportFatalError(const std::string& line) {
   std::cerr << line << '\n' << std::flush;
-  if (isatty(STDERR_FILENO) == 1 || !DisplayOpen())
+  const std::string_view driver = OpenDisplayDriver();
+  if (isatty(STDERR_FILENO) == 1 || driver.empty())
     return;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quorvel", line.c_str(), nullptr);
+  ShowErrorBox(std::string(driver), "Quorvel", line);
 }
 
 }  // namespace quorvel

@@ -38,6 +38,12 @@ std::unique_ptr<WindowFrame> MakeNativeFrame(SDL_Window& window, const std::stri
 // pixel format (as for a palette display on X11); empty where it cannot tell.
 std::optional<int> WindowSystemDepth(SDL_Window& window);
 
+// Shows the line that ends the program in a message box titled `title` on the
+// display that `driver` (SDL's video driver) has open, and waits until it is
+// dismissed; false when this platform shows none there, and stderr is then the
+// whole report. Shown within the process: nothing is forked and no program is run.
+bool ShowErrorBox(const std::string& driver, const std::string& title, const std::string& line);
+
 // What this platform's window system needs set up for the process before SDL opens
 // the display, and kept until SDL has closed it. Nothing on some platforms.
 class PlatformHooks {

@@ -7,6 +7,7 @@
 
 #include "window/platform.h"
 #include "window/wayland_frame.h"
+#include "window/x11_error_box.h"
 #include "window/x11_screen.h"
 
 // Linux desktops: X11 and Wayland, through SDL.
@@ -116,6 +117,14 @@ std::optional<DesktopScreen> ReadDesktop(const std::string& driver) {
   if (driver != "x11")
     return std::nullopt;
   return ReadX11Screen();
+}
+
+// SDL's boxes fork a copy of the game (X11) or run whatever `zenity` PATH finds
+// first (Wayland). On X11 the game draws its own; on Wayland it shows none.
+bool ShowErrorBox(const std::string& driver, const std::string& title, const std::string& line) {
+  if (driver != "x11")
+    return false;
+  return ShowX11ErrorBox(title, line);
 }
 
 std::unique_ptr<WindowFrame> MakeNativeFrame(SDL_Window& window, const std::string& driver) {

@@ -63,4 +63,10 @@ ShowState LauncherShowState() {
   }
 }
 
+// The system's own box, shown by this thread.
+bool ShowErrorBox(const std::string& /*driver*/, const std::string& title,
+                  const std::string& line) {
+  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), line.c_str(), nullptr) == 0;
+}
+
 }  // namespace quorvel
