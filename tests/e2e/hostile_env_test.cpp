@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -61,6 +62,8 @@ enum class Streams { Open, Closed };
 enum class Play { Fails, Lose, LoseAndIdle, LoseGrowRestart };
 enum class End { ByItself, CloseMark, Signal, ServerKilled };
 enum class Company { Alone, SecondInstance, SessionBus };
+// Where the game waits when the ending signal comes, other than in its loop.
+enum class Waits { InTheLoop, ForAStoppedServer, OnAFifo, InTheErrorBox, OnAServerStoppedInPlay };
 
 struct HostileCase {
   std::string name;
@@ -73,6 +76,7 @@ struct HostileCase {
   int descriptorLimit = -1;
   Streams streams = Streams::Open;
   Company company = Company::Alone;
+  Waits waits = Waits::InTheLoop;
   Play play = Play::Lose;
   End end = End::Signal;
   int signal = SIGTERM;
@@ -187,6 +191,21 @@ const std::vector<HostileCase> kCases{
     {.name = "Sigint", .signal = SIGINT},
     {.name = "Sighup", .signal = SIGHUP},
     {.name = "SighupWhileIdle", .play = Play::LoseAndIdle, .signal = SIGHUP},
+    // The loop does not turn: the signal still ends the game, with status 0.
+    {.name = "SigtermWhileTheServerDoesNotAnswer",
+     .waits = Waits::ForAStoppedServer,
+     .play = Play::Fails},
+    {.name = "SigintWhileTheUsersFontConfigurationIsAFifo",
+     .waits = Waits::OnAFifo,
+     .play = Play::Fails,
+     .signal = SIGINT},
+    {.name = "SighupWhileTheErrorBoxShows",
+     .fonts = Fonts::Empty,
+     .waits = Waits::InTheErrorBox,
+     .play = Play::Fails,
+     .signal = SIGHUP,
+     .line = kNoRussian},
+    {.name = "SigtermWhileTheServerIsStoppedInPlay", .waits = Waits::OnAServerStoppedInPlay},
     {.name = "PaletteScreen",
      .screen = Screen::Palette,
      .play = Play::Fails,
@@ -280,6 +299,13 @@ class HostileEnvironment : public ::testing::TestWithParam<HostileCase> {
         break;
     }
     environment.push_back("TMPDIR=" + temp_.string());
+    // The user's own font configuration, which fontconfig opens after the main file.
+    if (c.waits == Waits::OnAFifo) {
+      const fs::path config = scratch_ / "config";
+      fs::create_directories(config / "fontconfig");
+      EXPECT_EQ(mkfifo((config / "fontconfig" / "fonts.conf").c_str(), 0600), 0);
+      environment.push_back("XDG_CONFIG_HOME=" + config.string());
+    }
     // Where a bus started for the game would put its sockets.
     environment.push_back("XDG_RUNTIME_DIR=" + runtime_.string());
     if (c.fonts != Fonts::System) {
@@ -437,6 +463,30 @@ std::string Outcome(ChildProcess& game, const fs::path& errors) {
   return (status ? status->Describe() : std::string("running")) + "; stderr: " + ReadFile(errors);
 }
 
+// Whether the process catches `signal` or holds it blocked (/proc's SigCgt, SigBlk).
+bool TakesSignal(pid_t pid, int signal) {
+  std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+  const unsigned long long bit = 1ULL << (signal - 1);
+  bool takes = false;
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigCgt:") || line.starts_with("SigBlk:"))
+      takes = takes || (std::stoull(line.substr(7), nullptr, 16) & bit) != 0;
+  }
+  return takes;
+}
+
+// Whether the main thread of `pid` sleeps in one system call: the same call, with
+// the same arguments and stack, seen twice 50 ms apart.
+bool Blocked(pid_t pid) {
+  const std::string task = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid);
+  const auto sleeping = [&] { return ReadFile(task + "/stat").find(") S ") != std::string::npos; };
+  const std::string call = ReadFile(task + "/syscall");
+  if (!sleeping() || call.empty() || call.starts_with("running"))
+    return false;
+  std::this_thread::sleep_for(milliseconds{50});
+  return sleeping() && ReadFile(task + "/syscall") == call;
+}
+
 bool Playing(const Pixels& shot) {
   return PlayPosition(shot).has_value();
 }
@@ -475,11 +525,35 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
         .descriptorLimit = c.descriptorLimit,
         .closeStandardStreams = c.streams == Streams::Closed};
   };
+  // A stopped server takes connections and answers nothing.
+  bool serverStopped = false;
+  const auto stopServer = [&] {
+    serverStopped = kill(x->ServerPid(), SIGSTOP) == 0;
+    ASSERT_TRUE(serverStopped);
+  };
+  if (c.waits == Waits::ForAStoppedServer)
+    stopServer();
   // From here on, orphans of the game come to this process, where Strays finds them.
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   ChildProcess game(start(errors));
   gamePid_ = game.Pid();
   std::optional<ChildProcess> second;
+  std::optional<SteadyClock::time_point> signalled;
+
+  if (c.play == Play::Fails && c.end == End::Signal) {
+    // Until the game handles the signal (or, as before, holds it back) and then
+    // waits where the case says: a signal before that would end it as any program.
+    const auto until = SteadyClock::now() + kExitDeadline;
+    const bool blocks = c.waits == Waits::ForAStoppedServer || c.waits == Waits::OnAFifo;
+    while (!TakesSignal(game.Pid(), c.signal) || (blocks && !Blocked(game.Pid())) ||
+           (c.waits == Waits::InTheErrorBox && x->CountWindowsTitled("Quorvel") == 0)) {
+      ASSERT_FALSE(game.Poll()) << "ended before the signal; " << Outcome(game, errors);
+      ASSERT_LT(SteadyClock::now(), until) << "never waited as the case says";
+      std::this_thread::sleep_for(milliseconds{10});
+    }
+    signalled = SteadyClock::now();
+    game.Signal(c.signal);
+  }
 
   if (c.play != Play::Fails) {
     ASSERT_TRUE(AwaitClient(*x, game, Shown, kStartDeadline).met)
@@ -519,6 +593,9 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
       Click(*x, kOnField);
       EXPECT_TRUE(AwaitClient(*x, game, Playing, kDeadline).met) << "no restart";
     }
+    if (c.waits == Waits::OnAServerStoppedInPlay)
+      stopServer();
+    signalled = SteadyClock::now();
     switch (c.end) {
       case End::CloseMark:
         Click(*x, kOnCloseMark);
@@ -544,13 +621,21 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
        !status && std::chrono::steady_clock::now() < until;) {
     // A start that fails tells why before its window shows, the box included (a
     // palette screen cannot be read as true colour; it fails before any window).
-    if (x && c.play == Play::Fails && c.screen == Screen::Own)
+    if (x && c.play == Play::Fails && c.screen == Screen::Own && !serverStopped)
       shownBeforeTheError = shownBeforeTheError || Shown(x->Grab(kClientArea));
     if (x && c.exitCode != 0 && c.end != End::ServerKilled)
       x->CloseWindowsTitled("Quorvel");
     status = game.WaitForExit(milliseconds{100});
   }
+  if (serverStopped)
+    kill(x->ServerPid(), SIGCONT);
   ASSERT_TRUE(status.has_value()) << "still running; stderr: " << ReadFile(errors);
+  if (signalled && c.end == End::Signal) {
+    // Told, not judged: the time is the machine's as much as the game's.
+    std::cout << "ended "
+              << std::chrono::duration_cast<milliseconds>(SteadyClock::now() - *signalled).count()
+              << " ms after the signal, at most\n";
+  }
   EXPECT_FALSE(shownBeforeTheError) << "the window showed; stderr: " << ReadFile(errors);
   EXPECT_TRUE(status->Exited() && status->Code() == c.exitCode)
       << status->Describe() << "; stderr: " << ReadFile(errors);
