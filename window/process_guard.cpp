@@ -47,7 +47,7 @@ static_assert(std::atomic<bool>::is_always_lock_free,
               "the handlers may touch only lock-free atomics");
 
 // How long the loop and the teardown after it have to end the game in order.
-constexpr long kGraceNanoseconds = 80L * 1000 * 1000;
+constexpr long kGraceNanoseconds = 50L * 1000 * 1000;
 
 // Only async-signal-safe calls: _exit, timer_settime, write; errno as it was.
 void OnEndingSignal(int /*signal*/) {
