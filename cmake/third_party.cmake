@@ -1,9 +1,9 @@
-# SDL2, SDL2_ttf and FreeType for a Windows build, which Debian does not package:
+# SDL2, SDL2_ttf, FreeType and HarfBuzz for a Windows build, which Debian does not package:
 # built from their sources by cmake/third_party into this build folder the first
 # time it is configured, then found like any installed package. A later configure
 # runs that build again, which its stamps make a no-op.
 set(QUORVEL_THIRD_PARTY_DIR "${CMAKE_SOURCE_DIR}/../shared/third_party"
-  CACHE PATH "Folder with the SDL2, SDL2_ttf and FreeType source archives (else downloaded)")
+  CACHE PATH "Folder with the SDL2, SDL2_ttf, FreeType and HarfBuzz source archives")
 
 set(third_party_build "${CMAKE_BINARY_DIR}/third_party")
 set(third_party_prefix "${third_party_build}/prefix")
@@ -12,7 +12,7 @@ set(third_party_prefix "${third_party_build}/prefix")
 # generator: Ninja when there is one.
 set(generator_args "")
 if(NOT EXISTS "${third_party_build}/CMakeCache.txt")
-  message(STATUS "Configuring SDL2, FreeType and SDL2_ttf in ${third_party_build}")
+  message(STATUS "Configuring SDL2, FreeType, HarfBuzz and SDL2_ttf in ${third_party_build}")
   find_program(QUORVEL_NINJA ninja)
   if(QUORVEL_NINJA)
     set(generator_args -G Ninja)
@@ -26,7 +26,6 @@ execute_process(
     -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
     -DQUORVEL_THIRD_PARTY_DIR=${QUORVEL_THIRD_PARTY_DIR}
     -DQUORVEL_THIRD_PARTY_PREFIX=${third_party_prefix}
-    -DQUORVEL_HOST_SDL2_TTF=${QUORVEL_TESTS}
   OUTPUT_QUIET
   RESULT_VARIABLE failed)
 if(failed)
@@ -40,8 +39,6 @@ if(failed)
 endif()
 
 list(APPEND CMAKE_FIND_ROOT_PATH "${third_party_prefix}")
-# For the tests' host side (tests/wine.cmake).
-set(QUORVEL_HOST_PREFIX "${third_party_build}/host-prefix" CACHE INTERNAL "")
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
 # The game's executable, one folder up, takes SDL's WinMain from here.

@@ -21,14 +21,24 @@ TRect RectInForm(const TControl& control) {
 // child is only ever found within its parent's rectangle.
 TControl* ControlIn(const TForm& form, TControl& container, int x, int y) {
   const std::vector<TControl*>& children = form.StackingOrder(container);
+  TControl* drawn = nullptr;  // the top-most label or shape under the point
   for (auto child = children.rbegin(); child != children.rend(); ++child) {
     TControl& c = **child;
     if (!c.Visible() || !c.BoundsRect().Contains(x, y))
       continue;
     // A panel is a window of its own: what lies under the pointer is inside it.
-    return c.IsWindowed() ? ControlIn(form, c, x - c.Left(), y - c.Top()) : &c;
+    // Panels lie above everything drawn on the same parent, so none comes later.
+    if (c.IsWindowed())
+      return ControlIn(form, c, x - c.Left(), y - c.Top());
+    // Where a label that answers a click lies beneath one that does not, the
+    // pointer reaches the one that answers: a long best result lies above "X"
+    // and must not take away the one way to end the game.
+    if (c.OnClick)
+      return &c;
+    if (drawn == nullptr)
+      drawn = &c;
   }
-  return &container;
+  return drawn != nullptr ? drawn : &container;
 }
 
 }  // namespace
@@ -39,6 +49,13 @@ TControl* ControlAt(const TForm& form, int x, int y) {
     return nullptr;
   // A form owns itself: this is the form as the control that events go to.
   return ControlIn(form, form.Owner(), x, y);
+}
+
+TControl* WindowAt(const TForm& form, int x, int y) {
+  TControl* control = ControlAt(form, x, y);
+  while (control != nullptr && !control->IsWindowed())
+    control = control->Parent();
+  return control;
 }
 
 PointerRouter::PointerRouter(TForm& form) : form_(form) {}
@@ -117,6 +134,10 @@ void PointerRouter::Release(Point at) {
 
 void PointerRouter::CheckHover() {
   SetHovered(pointer_ ? ControlAt(form_, pointer_->x, pointer_->y) : nullptr);
+}
+
+bool PointerRouter::HoverOutdated() const {
+  return hovered_ != (pointer_ ? ControlAt(form_, pointer_->x, pointer_->y) : nullptr);
 }
 
 // While a capture holds, the check still follows the pointer, but only the

@@ -13,10 +13,15 @@ namespace quorvel {
 //
 // Children are walked top-most first (the later created lies above), hidden ones
 // skipped, and a child only counts inside its parent's rectangle. Panels lie above
-// the labels and shapes drawn on the same parent. Only 0..Width-1 x 0..Height-1 of
-// the form counts: the bands are wider than the window, and the excess is not part
-// of it.
+// the labels and shapes drawn on the same parent. Where labels or shapes overlap,
+// one with a click handler comes before those without, whatever their order.
+// Only 0..Width-1 x 0..Height-1 of the form counts: the bands are wider than the
+// window, and the excess is not part of it.
 TControl* ControlAt(const TForm& form, int x, int y);
+
+// The window a press at a point lands in: the panel or the form that the control
+// under it is, or is drawn on; nullptr outside the client area.
+TControl* WindowAt(const TForm& form, int x, int y);
 
 // Routes pointer events to the form's controls: which control receives a
 // movement, who holds the capture, when a click happens, and enter/leave.
@@ -73,6 +78,9 @@ class PointerRouter {
   void CheckResting();
   // The enter/leave check; run once all pending input is handled, before waiting.
   void CheckHover();
+  // Whether the check would now find another control than it found last: what
+  // lies under the pointer changed since.
+  bool HoverOutdated() const;
 
   TControl* Captured() const { return captured_; }
   TControl* Hovered() const { return hovered_; }

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input/loop_rules.h"
+#include "input/window_size.h"
 #include "rules/form1.h"
 #include "tests/capitals_wide.h"
 
@@ -46,6 +50,23 @@ struct Session {
     Turn();
   }
   void Turn() { loop.Turn(now); }
+  // Draws what the loop hands out, as the window does after each turn.
+  bool Paint() {
+    if (!loop.ToPaint())
+      return false;
+    loop.Painted();
+    return true;
+  }
+  // Paints and lets the loop wait for its next wake, if it has one.
+  bool PaintAndWake() {
+    Paint();
+    const std::optional<Millis> due = loop.WakeAt();
+    if (!due)
+      return false;
+    now = std::max(now, *due);
+    Turn();
+    return true;
+  }
   // The loop woke at every due time until `until`, as it does when nothing stalls it.
   void PlayUntil(Millis until) {
     for (auto due = loop.WakeAt(); due && *due <= until; due = loop.WakeAt()) {
@@ -127,14 +148,16 @@ TEST(RestingPointer, WhatComesUnderItReceivesOneMovementRoutedLikeARealOne) {
          ASSERT_FALSE(s.form.Panel4.Visible());
        },
        true, 1},
-      {"the about screen shown and hidden over the field",
+      {"the about screen shown and hidden over the field, checked after its paint",
        [](Session& s) {
          s.Move(300, 145);
          s.Turn();
          s.form.Panel4.SetVisible(true);
-         s.Turn();
+         ASSERT_TRUE(s.PaintAndWake());
+         ASSERT_EQ(s.loop.Router().Hovered(), &s.form.Label9);
          s.form.Panel4.SetVisible(false);
-         s.Turn();
+         ASSERT_TRUE(s.PaintAndWake());
+         ASSERT_EQ(s.loop.Router().Hovered(), &s.form.Panel2);
        },
        false, 0},
       {"a capture ending over a band",
@@ -161,7 +184,7 @@ TEST(RestingPointer, WhatComesUnderItReceivesOneMovementRoutedLikeARealOne) {
        [](Session& s) {
          s.Move(300, 460);
          s.Turn();
-         s.form.SetHeight(600);
+         s.loop.Resize(s.form.Width(), 600);
          s.Turn();
        },
        true, 2},
@@ -169,10 +192,19 @@ TEST(RestingPointer, WhatComesUnderItReceivesOneMovementRoutedLikeARealOne) {
        [](Session& s) {
          s.Move(300, 700);
          s.Turn();
-         s.form.SetHeight(600);
+         s.loop.Resize(s.form.Width(), 600);
          s.Turn();
        },
        false, 0},
+      {"the window growing under it during a stall: judged at the turn after the resize",
+       [](Session& s) {
+         s.Move(300, 460);
+         s.Turn();
+         s.now = 5000;
+         s.loop.Resize(s.form.Width(), 600);
+         s.Turn();
+       },
+       true, 2},
   };
   for (const RestCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -288,7 +320,7 @@ TEST(Drag, ReleasedOntoAMarkLeavesItAsItWasUntilThePointerComesBack) {
     s.Turn();
     TLabel& mark = c.mark(s.form);
     EXPECT_EQ(mark.Font().Color, c.asItWas);
-    EXPECT_FALSE(s.form.Closed());
+    EXPECT_FALSE(s.loop.Closed());
     s.Move(c.x + 1, c.y);
     s.Turn();
     EXPECT_EQ(mark.Font().Color, c.asItWas);
@@ -335,6 +367,62 @@ TEST(DoubleClick, ASecondPressCountsWithinFourPixelsAndTheDoubleClickTime) {
   }
 }
 
+// Both presses of a double click land in one window: the form or a panel, a
+// label or the shape counting as the panel it is drawn on.
+struct PressPair {
+  const char* name;
+  bool aboutShown;
+  int x1, y1;
+  int x2, y2;
+  int clicks;  // clicks on any control, the double click's press counting none
+};
+
+TEST(DoubleClick, BothPressesCountOnlyInTheSameWindow) {
+  const std::vector<PressPair> cases = {
+      {"the field twice", false, 300, 200, 301, 201, 1},
+      {"the heading, then its band beside it", false, 432, 15, 430, 15, 1},
+      {"the field, then the background beside it", false, 8, 200, 7, 200, 2},
+      {"the bare background, then the field", false, 7, 200, 8, 200, 2},
+      {"the best result, then the band's other label", false, 611, 20, 613, 20, 1},
+      {"on the about screen, \"Т\" then the circle beside it", true, 663, 40, 664, 40, 1},
+  };
+  for (const PressPair& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    int clicks = 0;
+    s.form.OnClick = [&clicks](TComponent&) { ++clicks; };
+    for (TComponent* component : s.form.Components()) {
+      if (auto* control = dynamic_cast<TControl*>(component))
+        control->OnClick = [&clicks](TComponent&) { ++clicks; };
+    }
+    s.form.Panel4.SetVisible(c.aboutShown);
+    s.Press(c.x1, c.y1);
+    s.Release(c.x1, c.y1);
+    s.Press(c.x2, c.y2);
+    s.Release(c.x2, c.y2);
+    EXPECT_EQ(clicks, c.clicks);
+  }
+}
+
+// "Т" hides the about screen at the first click; the second press lands on the
+// field beneath, a window of its own, so it is a press and a click of its own.
+TEST(DoubleClick, OnTheAboutMarkTheSecondPressIsAClickOnTheFieldBeneath) {
+  Session s;
+  s.Click(15, 10);
+  ASSERT_TRUE(s.form.Panel4.Visible());
+  s.PlayUntil(400);  // the field moves to rows 4..156, under the about screen
+  ASSERT_EQ(s.form.Label1.Caption(), "0:04");
+  s.Press(640, 40);
+  s.Release(640, 40);
+  EXPECT_FALSE(s.form.Panel4.Visible());
+  s.Press(641, 41);
+  s.Release(641, 41);
+  s.Turn();
+  EXPECT_TRUE(s.Playing());
+  EXPECT_EQ(s.form.ClockLow, 0);  // restarted
+  EXPECT_EQ(s.form.Label4.Caption(), "0:04");
+}
+
 TEST(DoubleClick, AThirdPressAndAnotherButtonStartAFreshCount) {
   Session s;
   int clicks = 0;
@@ -368,18 +456,184 @@ TEST(Capture, TheWindowHoldsThePointerExactlyWhileTheLeftButtonHoldsACapture) {
   EXPECT_FALSE(s.loop.HoldPointer());
 }
 
+// ---- The one door: what the window system tells ----
+
+TEST(Door, TheWindowSystemsCloseEndsTheLoopAndAnExposeRepaintsAll) {
+  Session s;
+  s.Paint();
+  s.loop.Expose();
+  const std::optional<Frame> frame = s.loop.ToPaint();
+  ASSERT_TRUE(frame);
+  ASSERT_EQ(frame->damage.size(), 1u);
+  EXPECT_EQ(frame->damage[0], (TRect{0, 0, s.form.Width(), s.form.Height()}));
+  s.loop.Painted();
+  EXPECT_FALSE(s.loop.Closed());
+  s.loop.Close();
+  EXPECT_TRUE(s.loop.Closed());
+}
+
+// A resize is taken as the window system reports it: any int, clamped.
+TEST(Door, AResizeTakesAnySizeWithinTheLargestSide) {
+  const std::vector<std::pair<int, int>> sizes = {
+      {688, 446}, {1280, 1024}, {0, 0}, {-5, -1}, {1 << 30, 1 << 30}};
+  for (const auto& [width, height] : sizes) {
+    Session s;
+    s.loop.Resize(width, height);
+    EXPECT_EQ(s.form.Width(), std::clamp(width, 0, kLargestWindowSide)) << width;
+    EXPECT_EQ(s.form.Height(), std::clamp(height, 0, kLargestWindowSide)) << height;
+  }
+}
+
+// A window-system event that is no input takes no turn: whatever changed under
+// the resting pointer waits for the next input, due timer or owed check.
+TEST(Door, ATurnWithNothingNewChecksNothing) {
+  Session s;
+  s.Move(300, 145);
+  s.Turn();
+  s.form.Panel4.SetVisible(true);
+  s.loop.Expose();
+  s.Turn();
+  EXPECT_EQ(s.loop.Router().Hovered(), &s.form.Panel2);
+  s.Move(300, 145);
+  s.Turn();
+  EXPECT_EQ(s.loop.Router().Hovered(), &s.form.Label9);  // the goal's first line
+}
+
+// ---- Checks after a paint ----
+
+// Lost, with the growth over: where the pointer rests decides whether a paint
+// owes one more check. "ПРОИГРАЛ" ends at 583, "Ещё Раз ?!?" at 493.
+struct RestAfterGrowth {
+  const char* name;
+  int x;
+  int y;
+  bool flickers;
+};
+
+TEST(CheckAfterPaint, OnlyAPointerBetweenTheBannerTextsEndsKeepsTheLoopChecking) {
+  const std::vector<RestAfterGrowth> cases = {
+      {"between the two right ends", 540, 200, true},
+      {"just inside the longer text", 583, 200, true},
+      {"just inside the shorter text", 493, 200, false},
+      {"just past the longer text", 584, 200, false},
+      {"on the field left of the banner", 40, 200, false},
+      {"on the best result", 620, 15, false},
+      {"on the grown clock", 40, 60, false},
+      {"outside the window", 900, 200, false},
+  };
+  for (const RestAfterGrowth& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    s.Move(300, 100);  // the top band: lost
+    s.Turn();
+    s.PlayUntil(10'000);
+    ASSERT_TRUE(s.Lost());
+    ASSERT_EQ(s.form.Label1.Font().Size, 72);
+    s.Paint();
+    ASSERT_EQ(s.loop.WakeAt(), std::nullopt);
+    s.Move(c.x, c.y);
+    s.Turn();
+    std::vector<std::string> captions;
+    for (int check = 0; check < 6; ++check) {
+      const Millis turnedAt = s.now;
+      s.Paint();
+      const std::optional<Millis> wake = s.loop.WakeAt();
+      if (!wake)
+        break;
+      // Paced: one check a display frame after the last turn, never sooner.
+      EXPECT_EQ(*wake, turnedAt + LoopRules::kCheckPace);
+      s.now = *wake;
+      s.Turn();
+      captions.push_back(s.form.Label2.Caption());
+    }
+    if (c.flickers) {
+      EXPECT_EQ(captions, (std::vector<std::string>{"ПРОИГРАЛ", "Ещё Раз ?!?", "ПРОИГРАЛ",
+                                                    "Ещё Раз ?!?", "ПРОИГРАЛ", "Ещё Раз ?!?"}));
+    } else {
+      EXPECT_TRUE(captions.empty())
+          << captions.size() << " checks, the first to " << captions.front();
+    }
+  }
+}
+
+TEST(CheckAfterPaint, TheOwedCheckKeepsItsPaceWhateverComesBetween) {
+  Session s;
+  s.Move(300, 100);
+  s.Turn();
+  s.PlayUntil(10'000);
+  s.Move(540, 200);
+  s.Turn();  // entered: the hover text, narrower, leaves the pointer outside
+  ASSERT_EQ(s.form.Label2.Caption(), "Ещё Раз ?!?");
+  s.Paint();
+  ASSERT_EQ(s.loop.WakeAt(), 10'016);
+  // An expose before the check is due: painted again, but no turn of its own.
+  s.now = 10'005;
+  s.loop.Expose();
+  s.Turn();
+  EXPECT_EQ(s.form.Label2.Caption(), "Ещё Раз ?!?");
+  s.Paint();
+  EXPECT_EQ(s.loop.WakeAt(), 10'016);
+  // Input is checked at once, and the next owed check is paced from it.
+  s.now = 10'010;
+  s.Move(540, 200);
+  s.Turn();
+  EXPECT_EQ(s.form.Label2.Caption(), "ПРОИГРАЛ");
+  s.Paint();
+  EXPECT_EQ(s.loop.WakeAt(), 10'026);
+  // A paint that took longer than the pace: the check is due at once, once.
+  s.now = 10'026;
+  s.Turn();
+  ASSERT_EQ(s.form.Label2.Caption(), "Ещё Раз ?!?");
+  s.now = 10'060;
+  s.Paint();
+  EXPECT_EQ(s.loop.WakeAt(), 10'042);
+  s.Turn();
+  EXPECT_EQ(s.form.Label2.Caption(), "ПРОИГРАЛ");
+  EXPECT_EQ(s.loop.WakeAt(), std::nullopt);  // until it is painted
+  // Never painted (a hidden window), nothing is owed.
+  s.Turn();
+  EXPECT_EQ(s.form.Label2.Caption(), "ПРОИГРАЛ");
+}
+
+// While the clock grows, the growth's ticks and the owed checks share the loop:
+// every wake lies ahead of the last turn.
+TEST(CheckAfterPaint, DuringTheGrowthChecksAndTicksInterleaveAndNeverSpin) {
+  Session s;
+  s.Move(540, 200);  // on the field, which jumps away at the second tick
+  s.Turn();
+  s.PlayUntil(400);
+  ASSERT_TRUE(s.Lost());
+  int turns = 0;
+  int changes = 0;
+  std::string shown = s.form.Label2.Caption();
+  for (Millis lastTurn = s.now; s.now < 5000 && s.PaintAndWake(); lastTurn = s.now) {
+    ASSERT_GE(s.now, lastTurn + 1) << "a wake at the time of the last turn";
+    ++turns;
+    if (s.form.Label2.Caption() != std::exchange(shown, s.form.Label2.Caption()))
+      ++changes;
+  }
+  // Resting on, the banner still alternates once the growth is over.
+  EXPECT_GE(s.now, 5000);
+  EXPECT_GT(changes, 4000 / LoopRules::kCheckPace / 2);
+  EXPECT_LE(turns, 4600 / LoopRules::kCheckPace + 4600 / 100);
+}
+
 // ---- Painting and waking ----
 
 TEST(Turn, PaintsWhenSomethingChangedAndWakesForTheNextDueTimer) {
   Session s;
-  s.form.Painted();
+  EXPECT_TRUE(s.Paint());  // the first frame is all of the window
   s.Turn();
-  EXPECT_FALSE(s.loop.Paint());
+  EXPECT_FALSE(s.loop.ToPaint());
   EXPECT_EQ(s.loop.WakeAt(), 100);
   s.now = 100;
   s.Turn();
-  EXPECT_TRUE(s.loop.Paint());  // the clock stepped
-  s.form.Painted();
+  const std::optional<Frame> frame = s.loop.ToPaint();
+  ASSERT_TRUE(frame);  // the clock stepped
+  EXPECT_EQ(&frame->form, &s.form);
+  EXPECT_FALSE(frame->damage.empty());
+  s.loop.Painted();
+  EXPECT_FALSE(s.loop.ToPaint());
   s.Move(300, 100);
   s.Turn();
   s.PlayUntil(10'000);

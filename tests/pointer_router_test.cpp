@@ -534,6 +534,27 @@ TEST_F(Routing, TheCloseMarkLightsUpWhileThePointerIsOnIt) {
   EXPECT_EQ(Hovered(), &form.Panel1);
 }
 
+// The best result lies above "X" in the stacking order; grown long enough it
+// covers the mark, which must still be found, lit, and end the game.
+TEST_F(Routing, ALongBestResultLeavesTheCloseMarkReachable) {
+  form.Label4.SetCaption("1000000000:00");
+  ASSERT_GE(form.Label4.BoundsRect().Right(), form.Label3.BoundsRect().Right());
+  ASSERT_GE(form.Label4.BoundsRect().Bottom(), form.Label3.BoundsRect().Top + 16);
+  // Left of the mark the best result is still found; in the mark's rectangle,
+  // edges included, the mark is.
+  EXPECT_EQ(NameAt(form, 671, 12), "Label4");
+  EXPECT_EQ(NameAt(form, 672, 8), "Label3");
+  EXPECT_EQ(NameAt(form, 681, 23), "Label3");
+  Move(675, 12);
+  router.CheckHover();
+  EXPECT_EQ(form.Label3.Font().Color, clSilver);
+  Move(650, 12);
+  router.CheckHover();
+  EXPECT_EQ(form.Label3.Font().Color, clGray);
+  Click(675, 12);
+  EXPECT_TRUE(form.Closed());
+}
+
 TEST_F(Routing, TheAboutMarkFollowsItsOwnRectangleNotTheCircle) {
   Click(15, 10);
   struct Step {

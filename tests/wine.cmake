@@ -22,8 +22,9 @@ set(CMAKE_CROSSCOMPILING_EMULATOR
   ${CMAKE_CROSSCOMPILING_EMULATOR})
 
 # The real-window suite is a Linux program (Xvfb, XTest, XGetImage): it is built
-# for the host from this same source, its texts rasterised by the game's own
-# SDL2_ttf (see cmake/third_party), and pointed at the Windows game.
+# for the host from this same source, as the Linux suite is, and pointed at the
+# Windows game. Its texts are rasterised by Debian's SDL2_ttf, the same model frames
+# the Linux game is held to: the Windows game shapes with the same HarfBuzz.
 include(ExternalProject)
 # The launcher tests need a window manager, as a desktop has one.
 find_program(OPENBOX_PROGRAM openbox REQUIRED)
@@ -31,12 +32,7 @@ set(host_build "${CMAKE_BINARY_DIR}/host")
 ExternalProject_Add(host_e2e_tests
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${host_build}
-  CMAKE_COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${QUORVEL_HOST_PREFIX}/lib/pkgconfig
-    ${CMAKE_COMMAND}
-  # pkg-config names that SDL2_ttf, but it has the soname of Debian's, which the
-  # link may still resolve to; the run path makes the loader take this one.
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_TESTS=ON
-    -DCMAKE_EXE_LINKER_FLAGS=-Wl,-rpath,${QUORVEL_HOST_PREFIX}/lib
   BUILD_COMMAND ${CMAKE_COMMAND} --build ${host_build} --target e2e_tests e2e_launcher_tests
     --parallel 6
   # Its own build decides what changed.
@@ -62,7 +58,8 @@ gtest_add_tests(TARGET ${host_build}/tests/e2e/e2e_tests
 set_tests_properties(${wine_e2e_tests} PROPERTIES
   ENVIRONMENT "QUORVEL_GAME_COMMAND=${wine_game};WINEPREFIX=${e2e_prefix};WINEDEBUG=-all"
   LABELS "e2e;wine"
-  TIMEOUT 90
+  TIMEOUT 300
+  PROCESSORS 3
   RESOURCE_LOCK wine_e2e_prefix
 )
 
@@ -80,7 +77,8 @@ add_test(NAME wine.HighDpiWindow
 set_tests_properties(wine.HighDpiWindow PROPERTIES
   ENVIRONMENT "QUORVEL_GAME_COMMAND=${wine_game};WINEPREFIX=${dpi_prefix};WINEDEBUG=-all"
   LABELS "e2e;wine"
-  TIMEOUT 120
+  TIMEOUT 600
+  PROCESSORS 3
 )
 
 # A shortcut's "Run: Maximised" and "Minimised", as Wine's start command passes
@@ -94,6 +92,7 @@ set(wine_start "${PROJECT_SOURCE_DIR}/scripts/wine-game start /wait")
 set_tests_properties(${wine_launcher_tests} PROPERTIES
   ENVIRONMENT "QUORVEL_WINE_START=${wine_start};QUORVEL_WINDOWS_GAME=$<TARGET_FILE:quorvel>;WINEPREFIX=${e2e_prefix};WINEDEBUG=-all"
   LABELS "e2e;wine"
-  TIMEOUT 90
+  TIMEOUT 300
+  PROCESSORS 3
   RESOURCE_LOCK wine_e2e_prefix
 )

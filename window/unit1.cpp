@@ -10,7 +10,6 @@
 #include <string_view>
 #include <utility>
 
-#include "input/window_size.h"
 #include "window/display_depth.h"
 #include "window/painter.h"
 #include "window/scale_factor.h"
@@ -162,42 +161,41 @@ void TApplication::Run() {
   ShowWindowAs(*window_, LauncherShowState());
   // A window manager may have maximised it on the way.
   FollowWindowSize();
-  Quit quit = Quit::No;
-  while (quit == Quit::No && !form_->Closed()) {
+  while (!loop_->Closed()) {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, WaitMillis()) != 0) {
       do {
-        if (Handle(event) == Quit::Yes)
-          quit = Quit::Yes;
+        Handle(event);
       } while (SDL_PollEvent(&event) != 0);
     }
     loop_->Turn(Now());
     HoldPointer(loop_->HoldPointer());
     // The first paint waits for the window to show: a hidden window keeps nothing.
-    if (shown_ && loop_->Paint())
-      Repaint();
+    if (!shown_)
+      continue;
+    if (const std::optional<Frame> due = loop_->ToPaint())
+      Repaint(*due);
   }
 }
 
-TApplication::Quit TApplication::Handle(const SDL_Event& event) {
+void TApplication::Handle(const SDL_Event& event) {
   if (platform_.Destroyed(event)) {
     windowDestroyed_ = true;
-    return Quit::Yes;
+    loop_->Close();
+    return;
   }
-  if (event.type == SDL_QUIT)
-    return Quit::Yes;
+  if (event.type == SDL_QUIT) {
+    loop_->Close();
+    return;
+  }
   if (const std::optional<PointerEvent> pointer = ToPointerEvent(event)) {
     if (!holdingPointer_ && IsLeavingReport(event, PeekNext(), driver_))
-      return Quit::No;
+      return;
     loop_->Input(InFormPixels(*pointer, scale_), TimeOf(event));
-    return Quit::No;
+    return;
   }
-  if (event.type != SDL_WINDOWEVENT)
-    return Quit::No;
-  if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-    return Quit::Yes;
-  HandleWindow(event.window);
-  return Quit::No;
+  if (event.type == SDL_WINDOWEVENT)
+    HandleWindow(event.window);
 }
 
 // The event after the one being handled, if SDL has it queued already.
@@ -209,10 +207,11 @@ const SDL_Event* TApplication::PeekNext() {
 
 void TApplication::HandleWindow(const SDL_WindowEvent& event) {
   switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      loop_->Close();
+      break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       FollowWindowSize();
-      // The pixels per window coordinate may have changed with the size.
-      form_->Invalidate();
       break;
     case SDL_WINDOWEVENT_SHOWN:
       shown_ = true;
@@ -220,7 +219,7 @@ void TApplication::HandleWindow(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_EXPOSED:
       // SDL tells no rectangle: the whole window was exposed.
       shown_ = true;
-      form_->Invalidate();
+      loop_->Expose();
       FixSizeUnlessMaximised();
       break;
     case SDL_WINDOWEVENT_MAXIMIZED:
@@ -235,13 +234,11 @@ void TApplication::HandleWindow(const SDL_WindowEvent& event) {
   }
 }
 
-// The layout reads the form's height at its next run; hit-testing reads both.
 void TApplication::FollowWindowSize() {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_.get(), &width, &height);
-  form_->SetWidth(ClampWindowSide(width / scale_));
-  form_->SetHeight(ClampWindowSide(height / scale_));
+  loop_->Resize(width / scale_, height / scale_);
 }
 
 // SDL gives a window the player cannot resize the same minimum and maximum size,
@@ -268,16 +265,15 @@ void TApplication::HoldPointer(bool hold) {
 }
 
 // Only the damage is painted and pushed, in one update.
-void TApplication::Repaint() {
-  const Region& damage = form_->Damage();
+void TApplication::Repaint(const Frame& due) {
   const int factor = PaintFactor();
-  Paint(*form_, &frame_->Surface(), *text_, damage.Rects(), factor);
+  Paint(due.form, &frame_->Surface(), *text_, due.damage, factor);
   std::array<SDL_Rect, Region::kMaxRects> pixels{};
   std::size_t count = 0;
-  for (const TRect& r : damage.Rects())
+  for (const TRect& r : due.damage)
     pixels[count++] = {r.Left * factor, r.Top * factor, r.Width * factor, r.Height * factor};
   frame_->Present(std::span(pixels.data(), count));
-  form_->Painted();
+  loop_->Painted();
 }
 
 // Pixels per form pixel: window coordinates per form pixel, times the pixels per

@@ -20,8 +20,9 @@ extern TForm1* Form1;
 
 // The application: the form as one SDL window and SDL's events handed to the
 // loop's rules (input/loop_rules.h), which decide what runs, when to paint and
-// when to wake. This class only waits, translates, stamps, hands over, holds
-// the pointer when told to and paints. Everything it takes is given back when
+// when to wake; past the form's creation they are the window's only way to the
+// game. This class only waits, translates, stamps, hands over, holds the pointer
+// when told to and paints what it is handed. Everything it takes is given back when
 // it goes, in the reverse order.
 class TApplication {
  public:
@@ -38,17 +39,15 @@ class TApplication {
   void Run();
 
  private:
-  enum class Quit { No, Yes };
-
   void ResolveFonts();
   void ProveTexts();
-  Quit Handle(const SDL_Event& event);
+  void Handle(const SDL_Event& event);
   void HandleWindow(const SDL_WindowEvent& event);
   const SDL_Event* PeekNext();
   void FollowWindowSize();
   void FixSizeUnlessMaximised();
   void HoldPointer(bool hold);
-  void Repaint();
+  void Repaint(const Frame& due);
   int PaintFactor() const;
   Millis Now() const;
   Millis TimeOf(const SDL_Event& event) const;

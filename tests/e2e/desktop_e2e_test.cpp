@@ -209,18 +209,25 @@ TEST_F(HighDpiWindow, TheDoubledBackgroundLosesWithCrispTextAndTheDoubledXEndsTh
   ASSERT_TRUE(AwaitForm(Shown, kStartDeadline).met) << game_.GameState();
   // Column 5 of the doubled window is form column 2: a movement there loses.
   game_.MoveTo({5, 401});
-  const Awaited lost = AwaitForm(ShowsLostLayout);
-  ASSERT_TRUE(lost.met) << "no lost layout; " << game_.GameState();
-
   // The banner as the game's renderer draws it at twice the pixel size, not the
-  // single-size banner enlarged.
+  // single-size banner enlarged: judged once the lost layout shows and the banner
+  // matches one of the two clearly, as a frame may show the layout before the
+  // banner is drawn whole.
   const Pixels crisp = RenderLabel(text_, "ПРОИГРАЛ", kBannerFont, clAqua, kFactor);
   const Pixels enlarged = Enlarged(RenderLabel(text_, "ПРОИГРАЛ", kBannerFont, clAqua), kFactor);
   std::string why;
-  const std::optional<std::string> best = ClearBest(
-      Rank(lost.shot, Scaled(kBanner, kFactor), {{"crisp", crisp}, {"enlarged", enlarged}}, clAqua),
-      &why);
-  EXPECT_EQ(best.value_or("(no clear match)"), "crisp") << why;
+  std::optional<std::string> best;
+  const Awaited lost = game_.AwaitClient([&](const Pixels& shot) {
+    if (!BlocksDoubled(shot) || !ShowsLostLayout(Downsampled(shot, kFactor)))
+      return false;
+    best = ClearBest(
+        Rank(shot, Scaled(kBanner, kFactor), {{"crisp", crisp}, {"enlarged", enlarged}}, clAqua),
+        &why);
+    return best.has_value();
+  });
+  ASSERT_TRUE(lost.met) << "no lost layout with a clear banner; " << why << "; "
+                        << game_.GameState();
+  EXPECT_EQ(*best, "crisp") << why;
 
   game_.ClickAt(Scaled(kOnCloseMark, kFactor));
   EXPECT_TRUE(EndsWithStatusZero(game_));

@@ -24,7 +24,7 @@ constexpr Point kOnBanner{300, 220};
 constexpr Point kOnField{40, 200};
 
 // Undisturbed play, one state per clock step, for longer than a slow start takes.
-constexpr Millis kPlayStates = 20000;
+constexpr Millis kPlayStates = 60000;
 // The clock grows in 16 steps of 200 ms; the 17th switches the growth off.
 constexpr int kGrowthSteps = 16;
 // The loss is aimed at a clock step this far beyond what drawing its frames is
@@ -103,33 +103,59 @@ TEST_F(WholeFrames, PlayLossGrowthAndEveryHoverAreFullRepaints) {
 
   // The loss and the growth. The frames of a loss at a chosen clock step (or one
   // either side) are drawn first; the hazard movement is made as the game shows
-  // the step before it, so that the growth is watched from its start.
+  // the step before it, so that the growth is watched from its start. Where the
+  // game got there before the drawing was done, the aim moves on by what the
+  // drawing took, and the frames are drawn again.
   struct Lost {
     Millis at;
     int step;
   };
-  constexpr int kLossTimes = 3;
-  const auto drawing = perFrame * kLossTimes * (kGrowthSteps + 1) + kAimMargin;
-  const Millis aim =
-      last + 100 * (std::chrono::duration_cast<milliseconds>(drawing).count() / 100 + 2);
-  std::unordered_map<std::uint64_t, Lost> lost;
-  for (Millis at = aim - 100; at <= aim + 100; at += 100) {
-    const auto model = Model();
-    model->AdvanceTo(at);
-    model->Panel1MouseMove(model->Panel1, {}, 0, 0);
-    for (int step = 0; step <= kGrowthSteps; ++step) {
-      model->AdvanceTo(at + 200 * step);
-      lost.emplace(Digest(FullRepaint(*model, text_)), Lost{at, step});
+  const auto lossFrames = [&](Millis aim) {
+    std::unordered_map<std::uint64_t, Lost> frames;
+    for (Millis at = aim - 100; at <= aim + 100; at += 100) {
+      const auto model = Model();
+      model->AdvanceTo(at);
+      model->Panel1MouseMove(model->Panel1, {}, 0, 0);
+      for (int step = 0; step <= kGrowthSteps; ++step) {
+        model->AdvanceTo(at + 200 * step);
+        frames.emplace(Digest(FullRepaint(*model, text_)), Lost{at, step});
+      }
     }
+    return frames;
+  };
+  // The clock step two past the one shown once `drawing` and the margin have passed.
+  const auto aimBeyond = [&](Millis shown, SteadyClock::duration drawing) {
+    const Millis ahead = std::chrono::duration_cast<milliseconds>(drawing + kAimMargin).count();
+    return shown + 100 * (ahead / 100 + 2);
+  };
+  constexpr int kLossTimes = 3;
+  constexpr int kAims = 5;
+  Millis aim = aimBeyond(last, perFrame * kLossTimes * (kGrowthSteps + 1));
+  std::unordered_map<std::uint64_t, Lost> lost;
+  for (int tries = 1;; ++tries) {
+    ASSERT_LT(aim, kPlayStates) << "no aim left within the frames of play drawn";
+    const SteadyClock::time_point started = SteadyClock::now();
+    lost = lossFrames(aim);
+    const SteadyClock::duration drawing = SteadyClock::now() - started;
+    const Awaited aimed = game_.AwaitClient(
+        [&](const Pixels& shot) {
+          const auto found = play.find(Digest(shot));
+          strangers += found == play.end() ? 1 : 0;
+          return found != play.end() && found->second >= aim - 100;
+        },
+        kDeadline + milliseconds(aim - last));
+    ASSERT_TRUE(aimed.met) << "play did not reach " << aim << " ms; " << game_.GameState();
+    EXPECT_EQ(strangers, 0) << "frames of play that no full repaint gives";
+    const Millis reached = play.at(Digest(aimed.shot));
+    if (reached == aim - 100)
+      break;
+    ASSERT_LT(tries, kAims) << "the game ran past the aim " << kAims << " times; drawing the "
+                            << "loss took "
+                            << std::chrono::duration_cast<milliseconds>(drawing).count()
+                            << " ms the last time";
+    last = reached;
+    aim = aimBeyond(last, 2 * drawing);
   }
-  const Awaited aimed = game_.AwaitClient([&](const Pixels& shot) {
-    const auto found = play.find(Digest(shot));
-    strangers += found == play.end() ? 1 : 0;
-    return found != play.end() && found->second >= aim - 100;
-  });
-  ASSERT_TRUE(aimed.met) << "play did not reach " << aim << " ms; " << game_.GameState();
-  ASSERT_EQ(play.at(Digest(aimed.shot)), aim - 100) << "drawing the loss took too long";
-  EXPECT_EQ(strangers, 0) << "frames of play that no full repaint gives";
   game_.MoveTo(kHazard);
   std::optional<Lost> grown;
   std::set<int> steps;

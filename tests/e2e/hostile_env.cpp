@@ -6,6 +6,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "tests/e2e/child_process.h"
+#include "tests/e2e/deadlines.h"
+
 namespace quorvel::e2e {
 
 namespace fs = std::filesystem;
@@ -86,6 +89,24 @@ std::vector<std::string> ReadOnlyMounts(const std::vector<std::string>& dirs,
   argv.push_back("--");
   argv.insert(argv.end(), command.begin(), command.end());
   return argv;
+}
+
+std::optional<std::string> ReadOnlyMountsUnavailable(const std::filesystem::path& scratch) {
+  const std::filesystem::path said = scratch / "mounts-stderr";
+  ChildProcess probe(
+      ChildProcess::Options{.argv = ReadOnlyMounts({scratch.string()}, {"/bin/true"}),
+                            .environment = {"PATH=/usr/bin:/bin"},
+                            .stderrPath = said.string()});
+  const std::optional<ExitStatus> status = probe.WaitForExit(kExitDeadline);
+  if (status && status->Exited() && status->Code() == 0)
+    return std::nullopt;
+  std::string why = ReadFile(said);
+  while (!why.empty() && why.back() == '\n')
+    why.pop_back();
+  return "missing precondition: this machine gives the test no mount namespace of its own for "
+         "read-only folders (unshare -m, then mount --bind; in a plain chroot, bind-mount its "
+         "root onto itself first): " +
+         (status ? status->Describe() : std::string("did not end")) + ": " + why;
 }
 
 std::string FontsConf(const std::string& dir, const std::string& cacheDir) {

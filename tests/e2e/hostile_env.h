@@ -35,6 +35,11 @@ std::vector<std::pair<pid_t, std::string>> Strays(pid_t leader, const std::set<p
 std::vector<std::string> ReadOnlyMounts(const std::vector<std::string>& dirs,
                                         std::vector<std::string> command);
 
+// Why ReadOnlyMounts cannot work on this machine (no mount namespace of its own,
+// as in a plain chroot whose root is no mount point), tried with `scratch` as the
+// folder; empty where it works.
+std::optional<std::string> ReadOnlyMountsUnavailable(const std::filesystem::path& scratch);
+
 // A fonts.conf that offers only the fonts in `dir`, and writes no cache; with
 // `cacheDir`, one that keeps its cache there.
 std::string FontsConf(const std::string& dir, const std::string& cacheDir = "");

@@ -229,7 +229,6 @@ constexpr int kGrownInkHeight = 50;
 constexpr milliseconds kGrowthTime{3200};
 // Past the growth timer's last tick, which stops it: well over one 200 ms period.
 constexpr milliseconds kUntilIdle{1000};
-constexpr milliseconds kExitDeadline{10000};
 const char* const kDbusLaunch = "/usr/bin/dbus-launch";
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu";
 const char* const kLiberation = "/usr/share/fonts/truetype/liberation";
@@ -363,6 +362,10 @@ class HostileEnvironment : public ::testing::TestWithParam<HostileCase> {
     if (dirs.empty())
       return {QUORVEL_GAME};
     return ReadOnlyMounts(dirs, {QUORVEL_GAME});
+  }
+  bool NeedsMounts(const HostileCase& c) const {
+    return c.home == Home::ReadOnly || c.temp == Temp::UnwritableTmpDir ||
+           c.temp == Temp::ReadOnlySlashTmp;
   }
 
   // Liberation Sans and a serif in `fonts` that fontconfig takes for Liberation
@@ -525,6 +528,11 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
         .descriptorLimit = c.descriptorLimit,
         .closeStandardStreams = c.streams == Streams::Closed};
   };
+  // A machine that cannot make folders read-only says so, not that the game failed.
+  if (NeedsMounts(c)) {
+    if (const std::optional<std::string> missing = ReadOnlyMountsUnavailable(scratch_))
+      FAIL() << *missing;
+  }
   // A stopped server takes connections and answers nothing.
   bool serverStopped = false;
   const auto stopServer = [&] {
@@ -581,11 +589,16 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
     EXPECT_TRUE(AwaitClient(*x, game, ShowsLostLayout, kDeadline).met)
         << "no loss; " << Outcome(game, errors);
     if (c.play == Play::LoseAndIdle || c.play == Play::LoseGrowRestart) {
-      std::this_thread::sleep_for(kGrowthTime);
-      const std::optional<Rect> ink =
-          AwaitClient(*x, game, ShowsLostLayout, kDeadline).shot.InkBox(kClockArea, clBlack);
-      ASSERT_TRUE(ink.has_value()) << "no clock; " << Outcome(game, errors);
-      EXPECT_GE(ink->h, kGrownInkHeight) << "the clock did not grow";
+      const Awaited grown = AwaitClient(
+          *x, game,
+          [](const Pixels& shot) {
+            const std::optional<Rect> ink = shot.InkBox(kClockArea, clBlack);
+            return ShowsLostLayout(shot) && ink && ink->h >= kGrownInkHeight;
+          },
+          kDeadline + kGrowthTime);
+      EXPECT_TRUE(grown.met) << "the clock did not grow: "
+                             << grown.shot.InkBox(kClockArea, clBlack).value_or(Rect{}) << "; "
+                             << Outcome(game, errors);
     }
     if (c.play == Play::LoseAndIdle)
       std::this_thread::sleep_for(kUntilIdle);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/e2e/child_process.h"
+#include "tests/e2e/deadlines.h"
 #include "tests/e2e/pixels.h"
 #include "tests/e2e/x_session.h"
 
@@ -29,7 +30,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr milliseconds kDeadline{15000};
 constexpr milliseconds kPollEvery{20};
 
 struct XFreer {
@@ -231,7 +231,7 @@ TEST_F(NoFonts, TheErrorShowsInAMessageBoxAndTheGameEndsWithStatus1) {
   XSendEvent(display.get(), *box, False, NoEventMask, &close);
   XSync(display.get(), False);
 
-  const std::optional<ExitStatus> status = game.WaitForExit(milliseconds{5000});
+  const std::optional<ExitStatus> status = game.WaitForExit(kExitDeadline);
   ASSERT_TRUE(status) << "the game did not end once the box was closed";
   EXPECT_TRUE(status->Exited() && status->Code() == 1) << status->Describe();
 }
@@ -245,7 +245,7 @@ TEST(NoDisplay, TheGameEndsWithStatus1WithoutWaiting) {
   ChildProcess game({.argv = {QUORVEL_GAME},
                      .environment = environment,
                      .output = ChildProcess::Output::Discard});
-  const std::optional<ExitStatus> status = game.WaitForExit(milliseconds{5000});
+  const std::optional<ExitStatus> status = game.WaitForExit(kExitDeadline);
   ASSERT_TRUE(status) << "the game did not end";
   EXPECT_TRUE(status->Exited() && status->Code() == 1) << status->Describe();
 }

@@ -20,8 +20,6 @@ namespace {
 
 constexpr Point kParking{20, 20};
 constexpr Point kOnCloseMark{677, 17};
-constexpr milliseconds kStartDeadline{20000};
-constexpr milliseconds kExitDeadline{5000};
 constexpr milliseconds kGrabEvery{20};
 
 int Fail(const std::string& why) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/e2e/child_process.h"
+#include "tests/e2e/deadlines.h"
 #include "tests/e2e/pixels.h"
 #include "tests/e2e/places.h"
 #include "tests/e2e/x_session.h"
@@ -33,8 +34,6 @@ using std::chrono::milliseconds;
 constexpr Rect kScreen{0, 0, 1280, 1024};
 // Where the form's client area shows when started normally.
 constexpr Rect kFormPlace{136, 186, 688, 446};
-constexpr milliseconds kStartDeadline{15000};
-constexpr milliseconds kDeadline{5000};
 
 std::vector<std::string> Words(const char* variable) {
   const char* value = std::getenv(variable);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/child_process.h"
+#include "tests/e2e/deadlines.h"
 #include "tests/e2e/pixels.h"
 #include "tests/e2e/x_session.h"
 
@@ -23,10 +24,6 @@ inline constexpr Rect kClientArea{136, 186, 688, 446};
 constexpr Point OnScreen(Point client) {
   return {kClientArea.x + client.x, kClientArea.y + client.y};
 }
-// How long any state may take to show. Generous, since a loaded machine may be
-// slow to start a server and a game; a state that shows sooner ends the wait.
-inline constexpr milliseconds kDeadline{5000};
-inline constexpr milliseconds kStartDeadline{15000};
 
 // The outcome of waiting for the screen to show something.
 struct Awaited {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -14,6 +17,7 @@
 
 #include "tests/e2e/bands.h"
 #include "tests/e2e/child_process.h"
+#include "tests/e2e/expected_frame.h"
 #include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
 #include "tests/e2e/text_match.h"
@@ -26,7 +30,7 @@ namespace {
 // server's top-left corner, is s times as large.
 constexpr int kOutputWidth = 1000;
 constexpr int kOutputHeight = 740;
-constexpr milliseconds kWestonStart{10000};
+constexpr milliseconds kWestonStart = kStartDeadline;
 constexpr milliseconds kBeforeSecondTick{390};
 
 // Weston draws its pointer into its output, below and right of the pointer's
@@ -91,17 +95,48 @@ std::optional<Rect> FindClient(const Pixels& output, int scale) {
 class WaylandWindow : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    const Rect output{0, 0, kOutputWidth * scale_, kOutputHeight * scale_};
-    ASSERT_TRUE(game_.LocateClientArea(
-        output, [this](const Pixels& shot) { return FindClient(shot, scale_); }))
-        << "no game window in weston's output; " << game_.GameState();
+    ASSERT_TRUE(Locate()) << "no game window in weston's output; " << game_.GameState();
     located_ = AwaitForm([](const Pixels&) { return true; });
+    // Where the window first shows need not be where it stays: on a busy machine
+    // the compositor has been seen to place it anew once the game drew at the
+    // output's scale. It has settled once two different frames of the game were
+    // seen at one place.
+    std::optional<std::uint64_t> first;
+    const Awaited settled = AwaitForm([&](const Pixels& shot) {
+      if (!first)
+        first = Digest(shot);
+      return Digest(shot) != *first;
+    });
+    ASSERT_TRUE(settled.met) << "the game's window never settled; " << game_.GameState();
   }
 
-  // Waits for the client area, read as the form's own pixels, to show what `accept` takes.
+  bool Locate() {
+    const Rect output{0, 0, kOutputWidth * scale_, kOutputHeight * scale_};
+    return game_.LocateClientArea(output,
+                                  [this](const Pixels& shot) { return FindClient(shot, scale_); });
+  }
+
+  // Whether `shot`, at the output's scale, is the game's: its left column shows
+  // only the bands and the field. Not so once the window moved away from it.
+  bool InPlace(const Pixels& shot) const {
+    for (int y = 0; y < shot.Height(); ++y) {
+      const TColor c = shot.At(4 * scale_, y);
+      if (c != clAqua && c != clBlack)
+        return false;
+    }
+    return true;
+  }
+
+  // Waits for the client area, read as the form's own pixels, to show what `accept`
+  // takes; where the window is no longer where it was found, it is found again.
   Awaited AwaitForm(const std::function<bool(const Pixels&)>& accept) {
-    Awaited awaited =
-        game_.AwaitClient([&](const Pixels& shot) { return accept(Downsampled(shot, scale_)); });
+    Awaited awaited = game_.AwaitClient([&](const Pixels& shot) {
+      if (!InPlace(shot)) {
+        Locate();
+        return false;
+      }
+      return accept(Downsampled(shot, scale_));
+    });
     awaited.shot = Downsampled(awaited.shot, scale_);
     return awaited;
   }
@@ -224,18 +259,22 @@ TEST_P(WaylandWindow, AMovementOverABandLosesAndAClickOnTheFieldRestarts) {
       << game_.GameState();
   ASSERT_TRUE(Lose(kOnBottomBand));
   // The banner as the game's renderer draws it at the output's scale; at 2 not
-  // the single-size one enlarged, as the compositor would scale it.
-  const Pixels& lostShot = game_.LastSeen();
+  // the single-size one enlarged, as the compositor would scale it. Judged on the
+  // first frame where one of them matches clearly: the lost layout may show
+  // before the banner is drawn whole.
   std::vector<Candidate> banners{
       {"drawn at the scale", RenderLabel(text_, "ПРОИГРАЛ", kBannerFont, clAqua, scale_)}};
   if (scale_ > 1)
     banners.push_back(
         {"enlarged", Enlarged(RenderLabel(text_, "ПРОИГРАЛ", kBannerFont, clAqua), scale_)});
   std::string why;
-  EXPECT_EQ(ClearBest(Rank(lostShot, Scaled(kBanner, scale_), banners, clAqua), &why)
-                .value_or("(no clear match)"),
-            "drawn at the scale")
-      << why;
+  std::optional<std::string> best;
+  const Awaited banner = game_.AwaitClient([&](const Pixels& shot) {
+    best = ClearBest(Rank(shot, Scaled(kBanner, scale_), banners, clAqua), &why);
+    return best.has_value();
+  });
+  ASSERT_TRUE(banner.met) << "no clear banner; " << why << "; " << game_.GameState();
+  EXPECT_EQ(*best, "drawn at the scale") << why;
 
   ClickAt(kOnField);
   // Onto a row the field covers in every layout: a pointer left resting where the
@@ -250,6 +289,56 @@ TEST_P(WaylandWindow, AMovementOverABandLosesAndAClickOnTheFieldRestarts) {
     return position && *position != kLostPosition;
   });
   EXPECT_TRUE(playing.met) << "the field did not move after the restart";
+}
+
+// As on X11 (routing_e2e_test.cpp): after the growth, a pointer resting between
+// the banner texts' right ends keeps them alternating, each change waited for.
+// Weston draws its pointer right of and below it, so only the banner's left part
+// is read.
+TEST_P(WaylandWindow, ThePointerBetweenTheBannerTextsEndsKeepsThemAlternatingAtRest) {
+  const std::string lostText = "ПРОИГРАЛ";
+  const std::string hoverText = "Ещё Раз ?!?";
+  const int lostWidth = text_.Measure(lostText, kBannerFont, scale_).Width;
+  const int hoverWidth = text_.Measure(hoverText, kBannerFont, scale_).Width;
+  ASSERT_GT(lostWidth, hoverWidth + 2) << "no room between the texts' right ends";
+  const Rect leftPart{0, 0, 300 * scale_, 90 * scale_};
+  const std::vector<Candidate> banners{
+      {lostText, RenderLabel(text_, lostText, kBannerFont, clAqua, scale_).Crop(leftPart)},
+      {hoverText, RenderLabel(text_, hoverText, kBannerFont, clAqua, scale_).Crop(leftPart)}};
+  const TFont grownClock{"Times New Roman", 72, Charset::Cyrillic, clLime};
+  std::vector<int> grownHeights;
+  for (const std::string& text : ClockTexts(1)) {
+    const Pixels clock = RenderLabel(text_, text, grownClock, clBlack, scale_);
+    grownHeights.push_back(clock.InkBox({0, 0, clock.Width(), clock.Height()}, clBlack)->h);
+  }
+  const Rect clockArea{0, 0, 430 * scale_, kLostPosition * scale_};
+
+  ASSERT_TRUE(Lose(kOnBottomBand));
+  MoveTo({kBanner.x + (lostWidth + hoverWidth) / 2, kBanner.y + 40});
+  const Awaited grown = game_.AwaitClient(
+      [&](const Pixels& shot) {
+        const std::optional<Rect> box = shot.InkBox(clockArea, clBlack);
+        return box && std::ranges::count(grownHeights, box->h) > 0;
+      },
+      kDeadline + milliseconds{3200});
+  ASSERT_TRUE(grown.met) << "the clock did not reach 72 points; " << game_.GameState();
+
+  const SteadyClock::time_point restFrom = SteadyClock::now();
+  std::optional<std::string> shown;
+  int changes = 0;
+  while (SteadyClock::now() - restFrom < milliseconds{2000}) {
+    const Awaited changed = game_.AwaitClient([&](const Pixels& shot) {
+      const std::optional<std::string> read =
+          ClearBest(Rank(shot, Scaled(kBanner, scale_), banners, clAqua));
+      if (!read || read == shown)
+        return false;
+      shown = read;
+      return true;
+    });
+    ASSERT_TRUE(changed.met) << "the banner rested on " << shown.value_or("no clear text")
+                             << " after " << changes << " changes; " << game_.GameState();
+    ++changes;
+  }
 }
 
 TEST_P(WaylandWindow, XEndsTheGameWithStatusZero) {

@@ -116,14 +116,23 @@ void CheckLayout(const TForm1& form, const Observed& seen) {
          });
 }
 
+bool OnOrIn(const TControl* control, const TControl& container) {
+  for (; control != nullptr; control = control->Parent())
+    if (control == &container)
+      return true;
+  return false;
+}
+
 }  // namespace
 
-StepStart TakeStepStart(const TForm1& form) {
+StepStart TakeStepStart(const TForm1& form, const LoopRules& loop) {
   const TPanel& about = form.Panel4;
+  const TControl* holder = loop.Router().Captured();
   return {.playing = Playing(form),
           .aboutCovers = about.Showing() && about.Left() <= 0 && about.Top() <= 0 &&
                          about.BoundsRect().Right() >= form.Width() &&
-                         about.BoundsRect().Bottom() >= form.Height()};
+                         about.BoundsRect().Bottom() >= form.Height(),
+          .heldBeneathAbout = holder != nullptr && !OnOrIn(holder, about)};
 }
 
 void CheckGame(const TForm1& form, const LoopRules& loop, const Observed& seen,
@@ -144,7 +153,7 @@ void CheckGame(const TForm1& form, const LoopRules& loop, const Observed& seen,
   });
   Expect(!loop.HoldPointer() || seen.leftHeld,
          [] { return std::string("a capture is held with the left button up"); });
-  Expect(!(start.aboutCovers && start.playing && lost),
+  Expect(!(start.aboutCovers && !start.heldBeneathAbout && start.playing && lost),
          [] { return std::string("lost while the about screen was shown"); });
 }
 

@@ -19,11 +19,14 @@ struct Observed {
 struct StepStart {
   bool playing = false;
   // The about screen is shown and covers the whole client area, so nothing a
-  // movement can reach is a hazard.
+  // movement can reach is a hazard...
   bool aboutCovers = false;
+  // ...unless a control beneath it holds the capture (a press on the form beside
+  // it before the window shrank): movements then go to that holder.
+  bool heldBeneathAbout = false;
 };
 
-StepStart TakeStepStart(const TForm1& form);
+StepStart TakeStepStart(const TForm1& form, const LoopRules& loop);
 
 // Each check prints what failed and aborts, so the fuzzer keeps the input.
 void CheckGame(const TForm1& form, const LoopRules& loop, const Observed& seen,

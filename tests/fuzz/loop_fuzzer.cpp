@@ -1,6 +1,7 @@
-// Runs the game through the loop's rules as the window layer drives them (input
-// stamped as it came, then the turn, holding the pointer and painting as told,
-// window sizes through the same clamp) and checks the game after every step.
+// Runs the game through the loop's rules as the window layer drives them, through
+// nothing but that door (input stamped as it came, the window system's resizes,
+// exposes and closes, then the turn, holding the pointer and painting as told),
+// and checks the game after every step.
 
 #include <algorithm>
 #include <cstddef>
@@ -9,7 +10,6 @@
 #include <span>
 
 #include "input/loop_rules.h"
-#include "input/window_size.h"
 #include "rules/form1.h"
 #include "tests/capitals_wide.h"
 #include "tests/fuzz/game_invariants.h"
@@ -41,7 +41,7 @@ class LoopRun {
       seen_.laidOutAtHeight = form_.Height();
     };
     // The window is painted once before it is shown.
-    form_.Painted();
+    Paint();
   }
 
   void Play(ScriptReader& script) {
@@ -87,12 +87,18 @@ class LoopRun {
       case Step::Turn:
         return Turn();
       case Step::Resize: {
-        const StepStart start = TakeStepStart(form_);
-        form_.SetWidth(ClampWindowSide(script.Read<std::int32_t>()));
-        form_.SetHeight(ClampWindowSide(script.Read<std::int32_t>()));
+        const StepStart start = TakeStepStart(form_, loop_);
+        const int width = script.Read<std::int32_t>();
+        loop_.Resize(width, script.Read<std::int32_t>());
         CheckGame(form_, loop_, seen_, start);
         break;
       }
+      case Step::Expose:
+        loop_.Expose();
+        break;
+      case Step::Close:
+        loop_.Close();
+        break;
     }
     return Ended::No;
   }
@@ -127,7 +133,7 @@ class LoopRun {
   }
 
   void Send(const PointerEvent& event, std::uint8_t lag) {
-    const StepStart start = TakeStepStart(form_);
+    const StepStart start = TakeStepStart(form_, loop_);
     stamp_ = std::clamp(now_ - lag, stamp_, now_);
     if (event.kind != PointerEvent::Kind::LeftWindow) {
       x_ = event.x;
@@ -140,14 +146,18 @@ class LoopRun {
   }
 
   Ended Turn() {
-    const StepStart start = TakeStepStart(form_);
+    const StepStart start = TakeStepStart(form_, loop_);
     loop_.Turn(now_);
     CheckWake(loop_, now_);
     // The window holds the pointer as told (nothing to hold here) and paints.
-    if (loop_.Paint())
-      form_.Painted();
+    Paint();
     CheckGame(form_, loop_, seen_, start);
-    return form_.Closed() ? Ended::Yes : Ended::No;
+    return loop_.Closed() ? Ended::Yes : Ended::No;
+  }
+
+  void Paint() {
+    if (loop_.ToPaint())
+      loop_.Painted();
   }
 
   TForm1 form_{testing::CapitalsWide};

@@ -25,6 +25,8 @@ namespace quorvel::fuzz {
 //   7    | u8 lag                              | the pointer leaves the window
 //   8    | -                                   | the loop's turn at now
 //   9    | i32 width, i32 height               | the window's size changes
+//  10    | -                                   | the window's pixels are lost
+//  11    | -                                   | the window system closes the window
 //
 // button is taken modulo 3: left, right, middle. An input event is stamped `lag`
 // milliseconds before now, but never before the event queued ahead of it.
@@ -39,8 +41,10 @@ enum class Step : std::uint8_t {
   Leave,
   Turn,
   Resize,
+  Expose,
+  Close,
 };
-inline constexpr int kSteps = 10;
+inline constexpr int kSteps = 12;
 
 class ScriptReader {
  public:

@@ -125,6 +125,23 @@ int main(int argc, char** argv) {
             .Turns(2, 200)
             .Click(640, 40)
             .Turns(2, 200));
+  // A press on the form beside the about screen of an enlarged window; the window
+  // shrinks until the about screen covers it, and the capture still sends the
+  // movement to the form, which loses.
+  Write(folder, "held_beneath_about",
+        Run{}
+            .Resize(1000, 600)
+            .Turn()
+            .Click(18, 12)
+            .Turns(2, 100)
+            .Press(800, 300)
+            .Turn()
+            .Resize(688, 446)
+            .Turn()
+            .MoveBy(-1, 0)
+            .Turn()
+            .Release(799, 300)
+            .Turns(2, 200));
   Write(folder, "drag_outside",
         Run{}
             .MoveTo(300, 146)

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tests/e2e/bands.h"
+#include "tests/e2e/places.h"
+#include "tests/e2e/running_game.h"
+#include "tests/e2e/shown_game.h"
+#include "tests/e2e/text_match.h"
+
+namespace quorvel::e2e {
+namespace {
+
+const TFont kBannerFont{"Times New Roman", 72, Charset::Cyrillic, clRed};
+const TFont kGrownClockFont{"Times New Roman", 72, Charset::Cyrillic, clLime};
+const TFont kBestFont{"MS Sans Serif", 14, Charset::Default, clLime};
+const std::string kLostText = "ПРОИГРАЛ";
+const std::string kHoverText = "Ещё Раз ?!?";
+// Where the clock grows: the top band left of the best result's heading.
+constexpr Rect kClockArea{0, 0, 430, kLostPosition};
+constexpr milliseconds kGrowthDeadline = kDeadline + milliseconds{3200};
+constexpr milliseconds kRestAfterGrowth{2000};
+
+// The game's processor time so far, from fields 14 and 15 of /proc/PID/stat.
+double CpuSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i >= 14)
+      ticks += std::stol(field);
+  }
+  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+class Routing : public ShownGame {
+ protected:
+  ::testing::AssertionResult Lose() {
+    game_.MoveTo(kHazard);
+    if (game_.AwaitClient(ShowsLostLayout).met)
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no lost layout; " << game_.GameState();
+  }
+
+  // Waits until the frozen clock's ink has the extent of some clock text at 72
+  // points: the growth is over.
+  bool AwaitGrownClock() {
+    std::set<std::tuple<int, int, int, int>> grown;
+    for (const Candidate& c : LabelCandidates(text_, ClockTexts(1), kGrownClockFont, clBlack)) {
+      if (const std::optional<Rect> box =
+              c.image.InkBox({0, 0, c.image.Width(), c.image.Height()}, clBlack))
+        grown.insert({kClock.x + box->x, kClock.y + box->y, box->w, box->h});
+    }
+    return game_
+        .AwaitClient(
+            [&](const Pixels& shot) {
+              const std::optional<Rect> box = shot.InkBox(kClockArea, clBlack);
+              return box && grown.contains({box->x, box->y, box->w, box->h});
+            },
+            kGrowthDeadline)
+        .met;
+  }
+
+  std::optional<std::string> ReadBanner(const Pixels& shot) const {
+    return ClearBest(Rank(shot, kBanner, banners_, clAqua));
+  }
+
+  TextRenderer text_;
+  const std::vector<Candidate> banners_ =
+      LabelCandidates(text_, {kLostText, kHoverText}, kBannerFont, clAqua);
+};
+
+// The hover text is the narrower: a pointer resting between the two right ends
+// is outside the banner after each change to the hover text and inside it after
+// each change back. The check follows every paint, so the texts keep alternating
+// after the growth, when no timer wakes the game any more; each change is waited
+// for, and the game takes a small part of the processor while it flickers.
+TEST_F(Routing, ThePointerBetweenTheBannerTextsEndsKeepsThemAlternatingAtRest) {
+  const int lostWidth = text_.Measure(kLostText, kBannerFont).Width;
+  const int hoverWidth = text_.Measure(kHoverText, kBannerFont).Width;
+  ASSERT_GT(lostWidth, hoverWidth + 2) << "no room between the texts' right ends";
+  const Point between{kBanner.x + (lostWidth + hoverWidth) / 2, kBanner.y + 40};
+
+  ASSERT_TRUE(Lose());
+  game_.MoveTo(between);
+  ASSERT_TRUE(AwaitGrownClock()) << "the clock did not reach 72 points; " << game_.GameState();
+
+  const SteadyClock::time_point restFrom = SteadyClock::now();
+  const double cpuFrom = CpuSeconds(game_.GamePid());
+  std::optional<std::string> shown;
+  int changes = 0;
+  while (SteadyClock::now() - restFrom < kRestAfterGrowth) {
+    const Awaited changed = game_.AwaitClient([&](const Pixels& shot) {
+      const std::optional<std::string> read = ReadBanner(shot);
+      if (!read || read == shown)
+        return false;
+      shown = read;
+      return true;
+    });
+    ASSERT_TRUE(changed.met) << "the banner rested on " << shown.value_or("no clear text")
+                             << " after " << changes << " changes; " << game_.GameState();
+    ++changes;
+  }
+  const double wall = std::chrono::duration<double>(SteadyClock::now() - restFrom).count();
+  const double cpu = CpuSeconds(game_.GamePid()) - cpuFrom;
+  RecordProperty("banner_changes", changes);
+  RecordProperty("cpu_share_percent", static_cast<int>(100 * cpu / wall));
+  // A loop that spun would take a whole processor.
+  EXPECT_LT(cpu, wall / 2) << cpu << " s of processor time in " << wall << " s";
+}
+
+// The field positions whose following one also leaves the clock on the top band
+// at kOnClock and the field under kOnAboutMark: a stop of the game may come
+// between a tick and its paint.
+constexpr int kSteadyPositions[] = {28, 44, 22, 52};
+// Inside "Т" and, at every position above, on the field beneath the about screen.
+constexpr Point kOnAboutMark{640, 60};
+
+// "Т" hides the about screen at the first click of a quick double click; the
+// second press then lands on the field, another window, so it is a click of its
+// own there and restarts the game: the game that ended gives the best result.
+// The game is stopped while the clicks are made, so that they arrive together
+// and are judged against the field's place as it was seen.
+TEST_F(Routing, AQuickDoubleClickOnTheAboutMarkRestartsOnTheFieldBeneath) {
+  bool stopped = false;
+  for (int attempt = 0; attempt < 20 && !stopped; ++attempt) {
+    const Awaited steady = game_.AwaitClient([](const Pixels& shot) {
+      const std::optional<int> position = PlayPosition(shot);
+      return position && std::ranges::count(kSteadyPositions, *position) == 1;
+    });
+    ASSERT_TRUE(steady.met) << "the field never showed at a steady place; " << game_.GameState();
+    game_.Signal(SIGSTOP);
+    const std::optional<int> position = PlayPosition(game_.Client());
+    stopped = position && std::ranges::count(kSteadyPositions, *position) == 1;
+    if (!stopped)
+      game_.Signal(SIGCONT);
+  }
+  ASSERT_TRUE(stopped) << "the game was never stopped with the field at a steady place";
+  game_.ClickAt(kOnClock);
+  game_.ClickAt(kOnAboutMark);
+  game_.ClickAt(kOnAboutMark);
+  game_.Signal(SIGCONT);
+
+  ASSERT_TRUE(Lose()) << "the about screen stayed, or nothing lost";
+  const std::vector<Candidate> bests = LabelCandidates(text_, ClockTexts(2), kBestFont, clBlack);
+  std::string why;
+  const Awaited read = game_.AwaitClient([&](const Pixels& shot) {
+    return ClearBest(Rank(shot, kBest, bests, clBlack), &why).has_value();
+  });
+  ASSERT_TRUE(read.met) << "the best result does not read clearly: " << why;
+  EXPECT_NE(ClearBest(Rank(read.shot, kBest, bests, clBlack)), "0:00")
+      << "the second press restarted nothing";
+}
+
+}  // namespace
+}  // namespace quorvel::e2e
