@@ -1,4 +1,5 @@
-# Debian's documentation files, written at configure time from what the project keeps.
+# Debian's documentation files, written at configure time from what the project keeps,
+# and the release's time stamp.
 
 # The licence in Debian's machine-readable copyright format: its copyright line
 # becomes the Copyright field, its permission text the indented License body.
@@ -47,13 +48,20 @@ function(QuorvelDaysFromCivil year month day result)
   set(${result} ${days} PARENT_SCOPE)
 endfunction()
 
+# Seconds since 1970 at midnight UTC of the release date: the one time stamp of a
+# build, for the changelog and the package's archives.
+function(QuorvelReleaseEpoch result)
+  string(REGEX MATCH "^([0-9]+)-0?([0-9]+)-0?([0-9]+)$" date "${QUORVEL_RELEASE_DATE}")
+  QuorvelDaysFromCivil(${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} days)
+  math(EXPR epoch "${days} * 86400")
+  set(${result} ${epoch} PARENT_SCOPE)
+endfunction()
+
 # A one-entry changelog for this version, dated with the release, compressed as
 # Debian's policy asks (gzip -9, no name or time stamp inside).
 function(QuorvelDebianChangelog output)
   find_program(GZIP_PROGRAM gzip REQUIRED)
-  string(REGEX MATCH "^([0-9]+)-0?([0-9]+)-0?([0-9]+)$" date "${QUORVEL_RELEASE_DATE}")
-  QuorvelDaysFromCivil(${CMAKE_MATCH_1} ${CMAKE_MATCH_2} ${CMAKE_MATCH_3} days)
-  math(EXPR epoch "${days} * 86400")
+  QuorvelReleaseEpoch(epoch)
   set(saved "$ENV{SOURCE_DATE_EPOCH}")
   set(ENV{SOURCE_DATE_EPOCH} ${epoch})
   string(TIMESTAMP stamp "%a, %d %b %Y %H:%M:%S +0000" UTC)

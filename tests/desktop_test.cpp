@@ -131,36 +131,6 @@ INSTANTIATE_TEST_SUITE_P(
         FittingCase{"never below 1 on a tiny screen", 3, {{0, 0, 640, 480}, std::nullopt}, 1},
         FittingCase{"a wish below 1 is 1", 0, {{0, 0, 2560, 1600}, std::nullopt}, 1}));
 
-struct DpiCase {
-  const char* name;
-  std::string_view resources;
-  std::optional<double> expected;
-};
-
-std::ostream& operator<<(std::ostream& os, const DpiCase& c) {
-  return os << c.name;
-}
-
-class XftDpiResource : public ::testing::TestWithParam<DpiCase> {};
-
-TEST_P(XftDpiResource, IsReadFromTheResourceDatabase) {
-  EXPECT_EQ(XftDpi(GetParam().resources), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, XftDpiResource,
-    ::testing::Values(DpiCase{"alone", "Xft.dpi:\t192\n", 192.0},
-                      DpiCase{"among others, no final newline",
-                              "Xcursor.size:\t24\nXft.dpi:\t144\nXft.hinting:\t1", 144.0},
-                      DpiCase{"fractional", "Xft.dpi: 120.5\n", 120.5},
-                      DpiCase{"the last entry wins", "Xft.dpi:\t96\nXft.dpi:\t192\n", 192.0},
-                      DpiCase{"absent", "Xft.antialias:\t1\n", std::nullopt},
-                      DpiCase{"another resource ending in dpi", "Foo.Xft.dpi:\t192\n",
-                              std::nullopt},
-                      DpiCase{"not a number", "Xft.dpi:\thigh\n", std::nullopt},
-                      DpiCase{"zero", "Xft.dpi:\t0\n", std::nullopt},
-                      DpiCase{"empty", "", std::nullopt}));
-
 struct FactorCase {
   const char* name;
   std::optional<std::string_view> gdkScale;

@@ -21,6 +21,11 @@ enum class ShowState { Normal, Maximized, Minimized };
 // The launcher's request; Normal where the window manager decides this itself.
 ShowState LauncherShowState();
 
+// Asks the window manager again to maximise `window`, which it marked maximised
+// while the window's size was still fixed and so could not grow it. Nothing
+// where the window system grows such a window by itself.
+void MaximiseAgain(SDL_Window& window);
+
 // Where the desktop lets the window go, and the whole scale factor it asks for,
 // as the video driver `driver` sees it; empty where the platform says nothing
 // beyond the stored place and size.

@@ -95,6 +95,30 @@ bool PlatformHooks::Destroyed(const SDL_Event& event) const {
   return watchedWindow != 0 && x.type == DestroyNotify && x.xdestroywindow.window == watchedWindow;
 }
 
+// The state request of the desktop's window-manager hints, as a pager sends it
+// (SDL sends none for a window it already holds maximised).
+void MaximiseAgain(SDL_Window& window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(&window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+    return;
+  Display* display = info.info.x11.display;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = info.info.x11.window;
+  event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 1;  // add
+  event.xclient.data.l[1] =
+      static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  event.xclient.data.l[2] =
+      static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  event.xclient.data.l[3] = 1;  // from an application
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display);
+}
+
 // SDL gives no format at all for a palette visual; the X server still knows its depth.
 std::optional<int> WindowSystemDepth(SDL_Window& window) {
   SDL_SysWMinfo info;

@@ -14,6 +14,9 @@ bool PlatformHooks::Destroyed(const SDL_Event& /*event*/) const {
   return false;
 }
 
+// SDL maximises a window there itself, once it may be resized.
+void MaximiseAgain(SDL_Window& /*window*/) {}
+
 // The primary monitor is display 0 and lies at 0, 0; its usable bounds leave
 // out the taskbar. Scaling is left to Windows, which the program does not opt
 // out of.

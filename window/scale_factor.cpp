@@ -21,31 +21,7 @@ std::string_view Trimmed(std::string_view s) {
   return s;
 }
 
-std::optional<double> PositiveNumber(std::string_view text) {
-  text = Trimmed(text);
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || !(value > 0))
-    return std::nullopt;
-  return value;
-}
-
 }  // namespace
-
-std::optional<double> XftDpi(std::string_view resources) {
-  std::optional<double> dpi;
-  while (!resources.empty()) {
-    const std::size_t end = std::min(resources.find('\n'), resources.size());
-    const std::string_view line = resources.substr(0, end);
-    resources.remove_prefix(std::min(end + 1, resources.size()));
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos || Trimmed(line.substr(0, colon)) != "Xft.dpi")
-      continue;
-    // As in any resource database, the last entry for a name counts.
-    dpi = PositiveNumber(line.substr(colon + 1));
-  }
-  return dpi;
-}
 
 int X11ScaleFactor(std::optional<std::string_view> gdkScale, std::optional<double> xftDpi) {
   if (gdkScale) {

@@ -11,10 +11,6 @@ namespace quorvel {
 // shows it at a whole factor: every form pixel becomes factor x factor pixels,
 // and text is rasterised at factor times its pixel size.
 
-// The Xft.dpi resource from an X resource database string (as the
-// RESOURCE_MANAGER property holds it); empty when absent or not a positive number.
-std::optional<double> XftDpi(std::string_view resources);
-
 // The factor for a desktop that says how many pixels it gives an inch: dpi / 96
 // rounded to the nearest whole number (halves up), at least 1 and never more
 // than 8, which no screen needs.

@@ -102,9 +102,10 @@ void TApplication::CreateForm(TForm1*& variable) {
   const WindowPlan plan = PlanWindow(driver_, *form_);
   scale_ = plan.factor;
   ProveTexts();
-  window_.reset(SDL_CreateWindow(
-      form_->Caption().c_str(), plan.x, plan.y, plan.width, plan.height,
-      SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_RESIZABLE | plan.flags));
+  if (plan.x != SDL_WINDOWPOS_UNDEFINED)
+    askedPlace_ = SDL_Point{plan.x, plan.y};
+  window_.reset(SDL_CreateWindow(form_->Caption().c_str(), plan.x, plan.y, plan.width, plan.height,
+                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | plan.flags));
   if (!window_)
     throw std::runtime_error(VideoError("create the window", driver_));
   RequireTrueColor(*window_);
@@ -221,10 +222,13 @@ void TApplication::HandleWindow(const SDL_WindowEvent& event) {
       shown_ = true;
       loop_->Expose();
       FixSizeUnlessMaximised();
+      KeepAskedPlace();
       break;
     case SDL_WINDOWEVENT_MAXIMIZED:
-      if (std::exchange(sizeFixed_, false))
+      if (std::exchange(sizeFixed_, false)) {
         SDL_SetWindowResizable(window_.get(), SDL_TRUE);
+        MaximiseAgain(*window_);
+      }
       break;
     case SDL_WINDOWEVENT_RESTORED:
       FixSizeUnlessMaximised();
@@ -241,12 +245,14 @@ void TApplication::FollowWindowSize() {
   loop_->Resize(width / scale_, height / scale_);
 }
 
-// SDL gives a window the player cannot resize the same minimum and maximum size,
-// which also keeps a window manager from growing it when it maximises it at
-// start. So the window is created resizable, stays so while the manager keeps it
-// maximised, and is fixed at the stored size whenever it shows unmaximised.
-// (Fixing it at the maximised size would make SDL move it, which the manager
-// takes as the end of maximising.)
+// SDL gives a window the player cannot resize the same minimum and maximum size.
+// Tiling managers float such a window at its own place and size, so it is
+// created so. A manager that maximises it at start (by a rule of the player's)
+// can then only mark it maximised: the window lets go of its size and asks
+// again, so that the manager gives it the maximised area; it stays so while it
+// is kept maximised, and is fixed at the stored size again whenever it shows
+// unmaximised. (Fixing it at the maximised size would make SDL move it, which
+// the manager takes as the end of maximising.)
 void TApplication::FixSizeUnlessMaximised() {
   const bool maximised = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MAXIMIZED) != 0;
   if (maximised || sizeFixed_)
@@ -255,6 +261,20 @@ void TApplication::FixSizeUnlessMaximised() {
   const FormDescription& stored = Form1Description();
   SDL_SetWindowSize(window_.get(), stored.ClientWidth * scale_, stored.ClientHeight * scale_);
   SDL_SetWindowResizable(window_.get(), SDL_FALSE);
+}
+
+// i3 floats a new fixed-size window shifted by the title bar and border it then
+// leaves off a borderless one. Asked once more, such a manager moves it to the
+// place it asked for; later moves are the manager's or the player's own.
+void TApplication::KeepAskedPlace() {
+  const std::optional<SDL_Point> asked = std::exchange(askedPlace_, std::nullopt);
+  if (!asked || (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MAXIMIZED) != 0)
+    return;
+  int x = 0;
+  int y = 0;
+  SDL_GetWindowPosition(window_.get(), &x, &y);
+  if (x != asked->x || y != asked->y)
+    SDL_SetWindowPosition(window_.get(), asked->x, asked->y);
 }
 
 void TApplication::HoldPointer(bool hold) {

@@ -46,6 +46,7 @@ class TApplication {
   const SDL_Event* PeekNext();
   void FollowWindowSize();
   void FixSizeUnlessMaximised();
+  void KeepAskedPlace();
   void HoldPointer(bool hold);
   void Repaint(const Frame& due);
   int PaintFactor() const;
@@ -68,7 +69,9 @@ class TApplication {
   bool shown_ = false;
   bool holdingPointer_ = false;
   SDL_Event peeked_{};
-  bool sizeFixed_ = false;
+  bool sizeFixed_ = true;
+  // Where the window asked to be, until it first shows.
+  std::optional<SDL_Point> askedPlace_;
   bool windowDestroyed_ = false;  // by another client
 };
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace quorvel {
 namespace {
@@ -168,8 +169,14 @@ void WaylandFrame::Present(std::span<const SDL_Rect> damage) {
   if (!frame_)
     return;
   int points = 0;
-  int ignored = 0;
-  SDL_GetWindowSize(&window_, &points, &ignored);
+  int rows = 0;
+  SDL_GetWindowSize(&window_, &points, &rows);
+  // SDL 2.26 tells the compositor nothing of a fixed size until asked; told
+  // before the window first shows, a tiling compositor (sway) floats it.
+  if (!std::exchange(sizeTold_, true)) {
+    SDL_SetWindowMinimumSize(&window_, points, rows);
+    SDL_SetWindowMaximumSize(&window_, points, rows);
+  }
   Buffer& buffer = FreeBuffer();
   buffer.AttachTo(*surface_, *frame_);
   // The compositor's scale for this window: pixels per surface unit.

@@ -50,6 +50,7 @@ class WaylandFrame : public WindowFrame {
   Buffer& FreeBuffer();
 
   SDL_Window& window_;
+  bool sizeTold_ = false;
   wl_display* display_ = nullptr;  // SDL's
   wl_surface* surface_ = nullptr;  // SDL's
   // Declared in the order of taking, so that the queue goes last.

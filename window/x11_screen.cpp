@@ -2,8 +2,10 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xresource.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <span>
 #include <string_view>
@@ -17,6 +19,7 @@ namespace {
 using DisplayHandle = Handle<Display, XCloseDisplay>;
 using MonitorsHandle = Handle<XRRMonitorInfo, XRRFreeMonitors>;
 using PropertyHandle = Handle<unsigned char, XFree>;
+using DatabaseHandle = Handle<_XrmHashBucketRec, XrmDestroyDatabase>;
 
 TRect WholeScreen(Display& display) {
   const int screen = DefaultScreen(&display);
@@ -86,7 +89,34 @@ std::optional<std::string_view> Environment(const char* name) {
   return value;
 }
 
+std::optional<double> PositiveNumber(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!text.empty() && blank(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && blank(text.back()))
+    text.remove_suffix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || !(value > 0))
+    return std::nullopt;
+  return value;
+}
+
 }  // namespace
+
+std::optional<double> XftDpi(const std::string& resources) {
+  XrmInitialize();
+  const DatabaseHandle database(XrmGetStringDatabase(resources.c_str()));
+  if (!database)
+    return std::nullopt;
+  char* type = nullptr;
+  XrmValue value{};
+  if (XrmGetResource(database.get(), "Xft.dpi", "Xft.Dpi", &type, &value) == False ||
+      value.addr == nullptr)
+    return std::nullopt;
+  // The value's size counts its terminating zero.
+  return PositiveNumber(std::string_view(value.addr, value.size > 0 ? value.size - 1 : 0));
+}
 
 std::optional<DesktopScreen> ReadX11Screen() {
   // A short connection of our own: SDL's is only reachable once a window exists,

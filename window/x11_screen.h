@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "window/platform.h"
 
@@ -11,5 +12,11 @@ namespace quorvel {
 // _NET_WORKAREA, and the scale: GDK_SCALE, else the Xft.dpi resource. Empty when
 // the server cannot be reached.
 std::optional<DesktopScreen> ReadX11Screen();
+
+// The Xft.dpi resource from an X resource database string (as the
+// RESOURCE_MANAGER property holds it), read by Xlib's resource manager as every
+// X program reads it, wildcards such as Xft*dpi included; empty when absent or
+// not a positive number.
+std::optional<double> XftDpi(const std::string& resources);
 
 }  // namespace quorvel

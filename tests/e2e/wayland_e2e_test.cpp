@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -403,6 +404,101 @@ INSTANTIATE_TEST_SUITE_P(OutputScale, WaylandWindow, ::testing::Values(1, 2),
                          [](const ::testing::TestParamInfo<int>& param) {
                            return "Scale" + std::to_string(param.param);
                          });
+
+// ---- A tiling compositor: sway ----
+
+// sway nested on the test's Xvfb through wlroots' X11 back end, with nothing
+// configured: it tiles every window but one of a fixed size, which it floats
+// at that size in the middle of its output (1024 x 768, at the server's corner).
+// sway will not run as root; a test run as root starts it as nobody.
+class UnderSway : public ::testing::Test {
+ protected:
+  static constexpr Rect kOutput{0, 0, 1024, 768};
+  static constexpr uid_t kNobody = 65534;
+
+  void SetUp() override {
+    ASSERT_TRUE(
+        game_.LocateClientArea(kOutput, [](const Pixels& shot) { return FindClient(shot, 1); }))
+        << "no window of 688 x 446 in sway's output; " << game_.GameState();
+  }
+
+  GameSetup SwaySetup() {
+    return {
+        .prepare = [this](RunningGame& game) { StartSway(game); },
+        .environment =
+            [this](const XSession&) {
+              std::vector<std::string> environment =
+                  EnvironmentWithout(CurrentEnvironment(), "DISPLAY");
+              environment = EnvironmentWith(std::move(environment), "XDG_RUNTIME_DIR",
+                                            runtime_.Path().string());
+              environment = EnvironmentWith(std::move(environment), "WAYLAND_DISPLAY", socket_);
+              if (const char* lsan = std::getenv("LSAN_OPTIONS"))
+                environment = EnvironmentWith(std::move(environment), "LSAN_OPTIONS",
+                                              std::string(lsan) + ":detect_leaks=0");
+              return EnvironmentWith(std::move(environment), "SDL_VIDEODRIVER", "wayland");
+            },
+        .clientArea = {},
+        .parking = {kOutput.w + 100, kOutput.h + 60},
+    };
+  }
+
+  void StartSway(RunningGame& game) {
+    std::ofstream(config_) << "\n";
+    std::vector<std::string> argv = {SWAY_PROGRAM, "-c", config_.string()};
+    if (getuid() == 0) {
+      if (chown(runtime_.Path().c_str(), kNobody, kNobody) != 0 ||
+          chown(config_.c_str(), kNobody, kNobody) != 0)
+        throw std::runtime_error("cannot give the runtime directory to nobody");
+      argv.insert(argv.begin(),
+                  {SETPRIV_PROGRAM, "--reuid=65534", "--regid=65534", "--clear-groups"});
+    }
+    std::vector<std::string> environment =
+        EnvironmentWith(CurrentEnvironment(), "DISPLAY", game.X().DisplayName());
+    environment =
+        EnvironmentWith(std::move(environment), "XDG_RUNTIME_DIR", runtime_.Path().string());
+    environment = EnvironmentWith(std::move(environment), "WLR_BACKENDS", "x11");
+    environment = EnvironmentWith(std::move(environment), "WLR_RENDERER", "pixman");
+    environment = EnvironmentWith(std::move(environment), "WLR_LIBINPUT_NO_DEVICES", "1");
+    ChildProcess& sway = game.StartBeside({
+        .argv = argv,
+        .environment = environment,
+        .output = ChildProcess::Output::Discard,
+    });
+    // sway names its socket itself, the first free one from wayland-1.
+    const auto until = SteadyClock::now() + kWestonStart;
+    while (socket_.empty()) {
+      for (const auto& entry : std::filesystem::directory_iterator(runtime_.Path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("wayland-") && !name.ends_with(".lock") && entry.is_socket())
+          socket_ = name;
+      }
+      if (!socket_.empty())
+        break;
+      if (sway.Poll() || SteadyClock::now() > until)
+        throw std::runtime_error("sway did not start on " + game.X().DisplayName());
+      std::this_thread::sleep_for(milliseconds{20});
+    }
+  }
+
+  RuntimeDirectory runtime_;
+  const std::filesystem::path config_ = runtime_.Path() / "sway.conf";
+  std::string socket_;
+  RunningGame game_{SwaySetup()};
+};
+
+TEST_F(UnderSway, TheWindowFloatsAtItsSizeAndPlays) {
+  // Found at all means 688 wide and showing the bands: not tiled to the output.
+  const Rect& client = game_.ClientArea();
+  EXPECT_EQ(client.w, 688);
+  EXPECT_EQ(client.h, kClientHeight);
+  ASSERT_TRUE(game_.AwaitClient(Shown).met) << game_.GameState();
+  game_.MoveTo(kOnBottomBand);
+  ASSERT_TRUE(game_.AwaitClient(ShowsLostLayout).met) << "no loss; " << game_.GameState();
+  game_.ClickAt(kOnCloseMark);
+  const std::optional<ExitStatus> status = game_.WaitForExit(kDeadline);
+  ASSERT_TRUE(status) << "the close mark did not end the game";
+  EXPECT_TRUE(status->Exited() && status->Code() == 0) << status->Describe();
+}
 
 }  // namespace
 }  // namespace quorvel::e2e

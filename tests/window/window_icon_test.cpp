@@ -18,7 +18,7 @@ std::string Hex(TColor c) {
   return text;
 }
 
-// Points of the 64-unit picture, a whole pixel clear of every edge at 64 px.
+// Points of the 64-pixel picture, a whole pixel clear of every edge.
 struct Sample {
   const char* what;
   double x;
@@ -36,37 +36,39 @@ constexpr std::array kSamples{
     Sample{"bottom band", 10, 56, clBlack},
 };
 
-TEST(WindowIcon, DrawsTheBandsAndThePointerAtTheSizesAsked) {
-  for (const int size : {64, 256}) {
-    const SurfaceHandle icon = DrawWindowIcon(size);
-    ASSERT_TRUE(icon) << SDL_GetError();
-    ASSERT_EQ(icon->w, size);
-    ASSERT_EQ(icon->h, size);
-    const double scale = size / 64.0;
-    for (const Sample& s : kSamples) {
-      std::uint8_t alpha = 0;
-      const TColor seen = testing::ColorAt(*icon, static_cast<int>(s.x * scale),
-                                           static_cast<int>(s.y * scale), &alpha);
-      EXPECT_EQ(Hex(seen), Hex(s.color)) << s.what << " at " << size << " px";
-      EXPECT_EQ(alpha, 255) << s.what << " at " << size << " px";
-    }
+TEST(WindowIcon, ShowsTheBandsAndThePointerOpaqueAt64Pixels) {
+  const SurfaceHandle icon = WindowIcon();
+  ASSERT_TRUE(icon) << SDL_GetError();
+  ASSERT_EQ(icon->w, 64);
+  ASSERT_EQ(icon->h, 64);
+  for (const Sample& s : kSamples) {
+    std::uint8_t alpha = 0;
+    const TColor seen =
+        testing::ColorAt(*icon, static_cast<int>(s.x), static_cast<int>(s.y), &alpha);
+    EXPECT_EQ(Hex(seen), Hex(s.color)) << s.what;
+    EXPECT_EQ(alpha, 255) << s.what;
   }
 }
 
-// The pointer's slanted edge blends, as the SVG's edges do when rendered: a row
-// across it goes white, greys, black, dark aquas, aqua, and nothing of another hue.
+// Rendered, not drawn in hard pixels: across the pointer's slanted edge rows go
+// white, greys, black, dark aquas, aqua, and nothing that is not a mix of those.
 TEST(WindowIcon, EdgesBlendBetweenTheColorsTheyJoin) {
-  const SurfaceHandle icon = DrawWindowIcon(256);
+  const SurfaceHandle icon = WindowIcon();
   ASSERT_TRUE(icon);
   int greys = 0;
   int darkAquas = 0;
-  for (int x = 4 * 30; x < 4 * 40; ++x) {
-    std::uint8_t alpha = 0;
-    const TColor c = testing::ColorAt(*icon, x, 4 * 33, &alpha);
-    ASSERT_EQ(c.g, c.b) << "x " << x << ": " << Hex(c);
-    ASSERT_TRUE(c.r == 0 || c.r == c.g) << "x " << x << ": " << Hex(c);
-    if (c.g != 0 && c.g != 255)
-      ++(c.r == 0 ? darkAquas : greys);
+  for (const int y : {33, 34, 35}) {
+    for (int x = 30; x < 42; ++x) {
+      std::uint8_t alpha = 0;
+      const TColor c = testing::ColorAt(*icon, x, y, &alpha);
+      ASSERT_EQ(c.g, c.b) << x << ", " << y << ": " << Hex(c);
+      // A mix of white, black and aqua has no more red than green.
+      ASSERT_LE(c.r, c.g) << x << ", " << y << ": " << Hex(c);
+      if (c.g != 0 && c.g != 255 && c.r == c.g)
+        ++greys;
+      if (c.g != 0 && c.g != 255 && c.r == 0)
+        ++darkAquas;
+    }
   }
   EXPECT_GT(greys, 0) << "a hard edge between the pointer and its outline";
   EXPECT_GT(darkAquas, 0) << "a hard edge between the outline and the field";
