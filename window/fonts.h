@@ -57,6 +57,8 @@ std::optional<ResolvedFont> ChooseFont(std::string_view family, const FontQuery&
 
 // This platform's fonts: fontconfig on Linux, GDI on Windows, each asked for regular
 // upright faces with Russian; the whole font file (or collection) as the bytes.
+// Throws std::runtime_error, with one line naming it, when the platform's font
+// configuration is something that cannot be read as a file (a FIFO, a device).
 FontSystem SystemFonts();
 
 }  // namespace quorvel

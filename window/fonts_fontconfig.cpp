@@ -1,10 +1,10 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
+#include "window/fontconfig_file.h"
 #include "window/fontconfig_handles.h"
 #include "window/fonts.h"
 
@@ -66,40 +66,10 @@ std::optional<FaceBytes> ReadFile(const ResolvedFont& face) {
 
 using ConfigHandle = std::shared_ptr<FcConfig>;
 
-// A commented-out directory is no directory.
-std::string WithoutComments(std::string xml) {
-  for (std::size_t at = xml.find("<!--"); at != std::string::npos; at = xml.find("<!--", at)) {
-    const std::size_t end = xml.find("-->", at + 4);
-    xml.erase(at, end == std::string::npos ? std::string::npos : end + 3 - at);
-  }
-  return xml;
-}
-
-// Every <tag ...>...</tag> element of an XML text, verbatim.
-std::string ElementsNamed(std::string_view xml, std::string_view tag) {
-  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) about "<" + string.
-  std::string open(1, '<');
-  open += tag;
-  std::string close("</");
-  close += tag;
-  close += '>';
-  std::string found;
-  for (std::size_t at = xml.find(open); at != std::string_view::npos; at = xml.find(open, at)) {
-    const std::size_t after = at + open.size();
-    const std::size_t end = xml.find(close, after);
-    if (end == std::string_view::npos)
-      break;
-    // "<dir" must not match "<dirs", nor a self-closing or unrelated element.
-    if (after < xml.size() && (xml[after] == '>' || xml[after] == ' '))
-      found.append(xml.substr(at, end + close.size() - at)).append("\n");
-    at = end + close.size();
-  }
-  return found;
-}
-
 // Only where the fonts and their caches are: the directories and cache
 // directories the system's main configuration file names, and the user's own
-// file. The rest of the configuration (some sixty files of substitution and
+// file; a main file that cannot be read exactly as fontconfig reads it is left to
+// fontconfig. The rest of the configuration (some sixty files of substitution and
 // rendering rules, about 8 ms to parse, against under 1 ms for this) is not
 // needed: the families are chosen by name (ChooseFont), and SDL_ttf renders.
 ConfigHandle FontLocations() {
@@ -110,16 +80,14 @@ ConfigHandle FontLocations() {
   const Handle<FcChar8, FcStrFree> file(FcConfigGetFilename(config.get(), nullptr));
   if (!file)
     return nullptr;
-  std::ifstream in(reinterpret_cast<const char*>(file.get()));
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::string xml = WithoutComments(text.str());
-  const std::string dirs = ElementsNamed(xml, "dir");
-  const std::string caches = ElementsNamed(xml, "cachedir");
-  if (!in || dirs.empty() || caches.empty())
+  const std::optional<std::string> xml = ReadConfigFile(reinterpret_cast<const char*>(file.get()));
+  if (!xml)
+    return nullptr;
+  const std::optional<FontFolders> folders = ReadFontFolders(*xml);
+  if (!folders || folders->dirs.empty() || folders->cacheDirs.empty())
     return nullptr;
   const std::string document =
-      "<?xml version=\"1.0\"?>\n<fontconfig>\n" + dirs + caches +
+      "<?xml version=\"1.0\"?>\n<fontconfig>\n" + folders->dirs + folders->cacheDirs +
       "<include ignore_missing=\"yes\" prefix=\"xdg\">fontconfig/fonts.conf</include>\n"
       "</fontconfig>\n";
   if (FcConfigParseAndLoadFromMemory(

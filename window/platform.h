@@ -73,8 +73,9 @@ std::optional<DesktopScreen> ReadDesktop();
 std::unique_ptr<WindowFrame> MakeNativeFrame(SDL_Window& window);
 
 // Shows the error that ends the program (one line) in a message box that waits
-// until it is dismissed, where the platform can show one: on Linux while a
-// display that shows windows is open, on Windows always, SDL's video or not.
+// until it is dismissed, where the platform can show one within the process,
+// forking nothing and running no program: on Linux while an X11 display is open
+// (none on Wayland), on Windows always, SDL's video or not.
 void ShowFatalErrorBox(const std::string& line);
 
 // The colour depth of `window` as its window system reports it, where SDL gives no

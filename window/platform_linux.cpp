@@ -11,6 +11,7 @@
 #include "window/platform.h"
 #include "window/video_drivers.h"
 #include "window/wayland_frame.h"
+#include "window/x11_error_box.h"
 #include "window/x11_screen.h"
 
 // Linux desktops: X11 and Wayland, through SDL.
@@ -192,11 +193,13 @@ std::unique_ptr<WindowFrame> MakeNativeFrame(SDL_Window& window) {
   return std::make_unique<WaylandFrame>(window);
 }
 
-// Only a display that shows windows can show the box.
+// Only a display that shows windows can show the box. SDL's boxes fork a copy of
+// the game (X11) or run whatever `zenity` PATH finds first (Wayland): on X11 the
+// game draws its own, on Wayland it shows none.
 void ShowFatalErrorBox(const std::string& line) {
-  if (!CurrentVideoDriver().showsWindows)
-    return;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Quorvel", line.c_str(), nullptr);
+  const VideoDriver driver = CurrentVideoDriver();
+  if (driver.showsWindows && driver.name == "x11")
+    ShowX11ErrorBox("Quorvel", line);
 }
 
 }  // namespace quorvel

@@ -26,6 +26,39 @@ std::string NoFontMessage(std::string_view family) {
          "and any fallback)";
 }
 
+// The code points of a UTF-8 text; an invalid sequence gives U+FFFD, which no
+// caption of the form holds.
+std::vector<Uint32> CodePoints(std::string_view utf8) {
+  std::vector<Uint32> points;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xE ? 3 : 4;
+    Uint32 point = length == 1 ? lead : lead & (0x3Fu >> (length - 1));
+    bool valid = lead < 0x80 || (lead >= 0xC2 && lead <= 0xF4 && at + length <= utf8.size());
+    for (std::size_t i = 1; valid && i < length; ++i) {
+      const auto next = static_cast<unsigned char>(utf8[at + i]);
+      valid = next >> 6 == 0x2;
+      point = point << 6 | (next & 0x3Fu);
+    }
+    points.push_back(valid ? point : 0xFFFD);
+    at += valid ? length : 1;
+  }
+  return points;
+}
+
+bool HasInk(const SDL_Surface& surface) {
+  // Blended text is 32-bit ARGB: alpha in the top byte.
+  for (int y = 0; y < surface.h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(
+        static_cast<const Uint8*>(surface.pixels) + static_cast<std::ptrdiff_t>(y) * surface.pitch);
+    for (int x = 0; x < surface.w; ++x) {
+      if ((row[x] >> 24) != 0)
+        return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 TextRenderer::TextRenderer() : TextRenderer(SystemFonts()) {}
@@ -56,6 +89,42 @@ const ResolvedFont& TextRenderer::Resolve(std::string_view family) {
   if (!chosen)
     throw FontError(NoFontMessage(family));
   return resolved_.emplace(std::string(family), std::move(*chosen)).first->second;
+}
+
+void TextRenderer::Prove(std::string_view utf8, const TFont& font, int factor) {
+  const ResolvedFont& face = Resolve(font.Name);
+  const auto cannot = [&](const std::string& why) {
+    return FontError("the font " + face.File + " for \"" + font.Name + "\" cannot draw \"" +
+                     std::string(utf8) + "\": " + why);
+  };
+  TTF_Font& opened = Open(font, factor);
+  const SDL_Color color{font.Color.r, font.Color.g, font.Color.b, SDL_ALPHA_OPAQUE};
+  // Glyph by glyph: a face cut short draws some glyphs and leaves others empty.
+  bool blank = true;
+  for (const Uint32 point : CodePoints(utf8)) {
+    if (point == ' ')
+      continue;
+    blank = false;
+    char name[16];
+    SDL_snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(point));
+    if (TTF_GlyphIsProvided32(&opened, point) == 0)
+      throw cannot(std::string("it has no glyph for ") + name);
+    const SurfaceHandle glyph(TTF_RenderGlyph32_Blended(&opened, point, color));
+    if (!glyph)
+      throw cannot(std::string(name) + ": " + TTF_GetError());
+    if (!HasInk(*glyph))
+      throw cannot(std::string("its glyph for ") + name + " leaves no ink");
+  }
+  const SDL_Surface* rendered = nullptr;
+  try {
+    rendered = Render(utf8, font, factor);
+  } catch (const FontError&) {
+    throw;
+  } catch (const std::runtime_error&) {
+    throw cannot(TTF_GetError());
+  }
+  if (!blank && rendered == nullptr)
+    throw cannot("it draws nothing");
 }
 
 TTF_Font& TextRenderer::Open(const TFont& font, int factor) {

@@ -52,6 +52,11 @@ class TextRenderer {
   const SDL_Surface* Render(std::string_view utf8, const TFont& font, int factor = 1);
   // The font file and family chosen for a family the form names.
   const ResolvedFont& Resolve(std::string_view family);
+  // Draws the text as Render does and throws FontError, naming the face, the text
+  // and why, unless the face can draw it: a glyph for every character, and ink on
+  // the surface. A face that is broken (or a file cut short) is found by this at
+  // start, before any window shows, instead of at the first paint of the text.
+  void Prove(std::string_view utf8, const TFont& font, int factor = 1);
 
   // A new frame begins: what the previous frames used may now be evicted, the
   // least recently used first, once a cache is over its budget. What this frame

@@ -101,6 +101,7 @@ void TApplication::CreateForm(TForm1*& variable) {
   loop_.emplace(*form_);
   const WindowPlan plan = PlanWindow(driver_, *form_);
   scale_ = plan.factor;
+  ProveTexts();
   if (plan.x != SDL_WINDOWPOS_UNDEFINED)
     askedPlace_ = SDL_Point{plan.x, plan.y};
   window_.reset(SDL_CreateWindow(form_->Caption().c_str(), plan.x, plan.y, plan.width, plan.height,
@@ -127,6 +128,34 @@ void TApplication::ResolveFonts() {
         break;
     }
   }
+}
+
+// Every text the form shows is drawn once now, hidden ones included, so that a
+// face that cannot draw them (broken, or its file cut short since fontconfig
+// saw it) is told before any window shows, not when the text first does. The
+// clock and the best result show clock texts, which hold every digit in turn.
+void TApplication::ProveTexts() {
+  for (const TComponent* component : form_->Components()) {
+    switch (component->Kind()) {
+      case ComponentKind::Label: {
+        const auto& label = *static_cast<const TLabel*>(component);
+        text_->Prove(label.Caption(), label.Font(), scale_);
+        break;
+      }
+      case ComponentKind::Panel: {
+        // A caption in the panel's own colour is never seen.
+        const auto& panel = *static_cast<const TPanel*>(component);
+        if (panel.CaptionShows())
+          text_->Prove(panel.Caption(), panel.Font(), scale_);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  const std::string everyDigit = ClockText(123456789, 0);
+  for (const TLabel* clock : {&form_->Label1, &form_->Label4})
+    text_->Prove(everyDigit, clock->Font(), scale_);
 }
 
 void TApplication::Run() {

@@ -109,11 +109,34 @@ std::optional<std::string> ReadOnlyMountsUnavailable(const std::filesystem::path
          (status ? status->Describe() : std::string("did not end")) + ": " + why;
 }
 
-std::string FontsConf(const std::string& dir) {
+std::string FontsConf(const std::string& dir, const std::string& cacheDir) {
   // No <cachedir>: fontconfig then reads the folder each time and writes no cache.
+  const std::string cache = cacheDir.empty() ? "" : "<cachedir>" + cacheDir + "</cachedir>";
   return "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>"
          "<dir>" +
-         dir + "</dir></fontconfig>\n";
+         dir + "</dir>" + cache + "</fontconfig>\n";
+}
+
+void ZeroTable(const fs::path& font, const std::string& tag) {
+  std::string bytes = ReadFile(font);
+  const auto number = [&](std::size_t at, int size) {
+    std::size_t value = 0;
+    for (int i = 0; i < size && at + static_cast<std::size_t>(i) < bytes.size(); ++i)
+      value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+  };
+  // The table directory: a count at 4, then 16 bytes a table (tag, sum, offset, length).
+  const std::size_t tables = number(4, 2);
+  for (std::size_t i = 0; i < tables; ++i) {
+    const std::size_t entry = 12 + 16 * i;
+    if (bytes.compare(entry, 4, tag) != 0)
+      continue;
+    const std::size_t offset = number(entry + 8, 4);
+    const std::size_t length = number(entry + 12, 4);
+    if (offset + length <= bytes.size())
+      bytes.replace(offset, length, length, '\0');
+  }
+  std::ofstream(font, std::ios::binary) << bytes;
 }
 
 }  // namespace quorvel::e2e

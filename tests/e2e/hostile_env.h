@@ -40,7 +40,11 @@ std::vector<std::string> ReadOnlyMounts(const std::vector<std::string>& dirs,
 // folder; empty where it works.
 std::optional<std::string> ReadOnlyMountsUnavailable(const std::filesystem::path& scratch);
 
-// A fonts.conf that offers only the fonts in `dir`, and writes no cache.
-std::string FontsConf(const std::string& dir);
+// A fonts.conf that offers only the fonts in `dir`, and writes no cache; with
+// `cacheDir`, one that keeps its cache there.
+std::string FontsConf(const std::string& dir, const std::string& cacheDir = "");
+
+// A TrueType font file with the table `tag` overwritten with zeros, in place.
+void ZeroTable(const std::filesystem::path& font, const std::string& tag);
 
 }  // namespace quorvel::e2e

@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -36,7 +38,21 @@ namespace fs = std::filesystem;
 
 // Where the display comes from.
 enum class Screen { Own, Palette, Unset, NoServer };
-enum class Fonts { System, Empty, NoRussian, OnlyDejaVu };
+// CommentedOut: the system's fonts named only inside comments, among tens of
+// thousands of them, and an empty folder outside; Fifo: the configuration a FIFO.
+// BrokenFace: Liberation Sans and Serif, the serif's outlines all zeros;
+// CutAfterCache: the two whole when fontconfig made its cache, then the serif cut
+// in half.
+enum class Fonts {
+  System,
+  Empty,
+  NoRussian,
+  OnlyDejaVu,
+  CommentedOut,
+  Fifo,
+  BrokenFace,
+  CutAfterCache
+};
 enum class Home { Fresh, Unset, Missing, ReadOnly };
 enum class Temp { Fresh, UnwritableTmpDir, ReadOnlySlashTmp };
 enum class Streams { Open, Closed };
@@ -46,6 +62,8 @@ enum class Streams { Open, Closed };
 enum class Play { Fails, Lose, LoseAndIdle, LoseGrowRestart };
 enum class End { ByItself, CloseMark, Signal, ServerKilled };
 enum class Company { Alone, SecondInstance, SessionBus };
+// Where the game waits when the ending signal comes, other than in its loop.
+enum class Waits { InTheLoop, ForAStoppedServer, OnAFifo, InTheErrorBox, OnAServerStoppedInPlay };
 
 struct HostileCase {
   std::string name;
@@ -58,11 +76,14 @@ struct HostileCase {
   int descriptorLimit = -1;
   Streams streams = Streams::Open;
   Company company = Company::Alone;
+  Waits waits = Waits::InTheLoop;
   Play play = Play::Lose;
   End end = End::Signal;
   int signal = SIGTERM;
   int exitCode = 0;
-  std::string line{};  // the whole of stderr; "{display}" stands for the display's name
+  // The whole of stderr; "{display}" stands for the display's name, "{scratch}" for
+  // the case's own folder.
+  std::string line{};
 };
 
 std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
@@ -73,6 +94,12 @@ std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
 const std::string kNoRussian =
     "quorvel: no font with Russian letters for \"MS Sans Serif\" (tried Microsoft Sans Serif, "
     "Liberation Sans, Arimo, and any fallback)";
+
+// The first text drawn in the serif is the clock's; its first glyph, a digit, is
+// empty in both broken serifs.
+const std::string kSerifCannotDraw =
+    "quorvel: the font {scratch}/fonts/serif.ttf for \"Times New Roman\" cannot draw \"0:00\": "
+    "its glyph for U+0030 leaves no ink";
 
 const std::vector<HostileCase> kCases{
     {.name = "NoDisplay",
@@ -108,6 +135,44 @@ const std::vector<HostileCase> kCases{
      .fonts = Fonts::OnlyDejaVu,
      .play = Play::LoseGrowRestart,
      .end = End::CloseMark},
+    // Found before any window shows: every text of the form is drawn once at start.
+    {.name = "BrokenFace",
+     .fonts = Fonts::BrokenFace,
+     .play = Play::Fails,
+     .end = End::ByItself,
+     .exitCode = 1,
+     .line = kSerifCannotDraw},
+    {.name = "FontCutAfterCache",
+     .fonts = Fonts::CutAfterCache,
+     .play = Play::Fails,
+     .end = End::ByItself,
+     .exitCode = 1,
+     .line = kSerifCannotDraw},
+    {.name = "FontFoldersCommentedOut",
+     .fonts = Fonts::CommentedOut,
+     .play = Play::Fails,
+     .end = End::ByItself,
+     .exitCode = 1,
+     .line = kNoRussian},
+    // Read, these would never end, or wait for a writer for ever.
+    {.name = "FontConfigurationDevZero",
+     .environment = {{"FONTCONFIG_FILE", "/dev/zero"}},
+     .play = Play::Fails,
+     .end = End::ByItself,
+     .exitCode = 1,
+     .line = "quorvel: the font configuration /dev/zero is a device, not a file"},
+    {.name = "FontConfigurationDevUrandom",
+     .environment = {{"FONTCONFIG_FILE", "/dev/urandom"}},
+     .play = Play::Fails,
+     .end = End::ByItself,
+     .exitCode = 1,
+     .line = "quorvel: the font configuration /dev/urandom is a device, not a file"},
+    {.name = "FontConfigurationFifo",
+     .fonts = Fonts::Fifo,
+     .play = Play::Fails,
+     .end = End::ByItself,
+     .exitCode = 1,
+     .line = "quorvel: the font configuration {scratch}/fonts.conf is a FIFO, not a file"},
     {.name = "HomeUnset", .home = Home::Unset},
     {.name = "HomeMissing", .home = Home::Missing},
     {.name = "HomeReadOnly", .home = Home::ReadOnly},
@@ -126,6 +191,21 @@ const std::vector<HostileCase> kCases{
     {.name = "Sigint", .signal = SIGINT},
     {.name = "Sighup", .signal = SIGHUP},
     {.name = "SighupWhileIdle", .play = Play::LoseAndIdle, .signal = SIGHUP},
+    // The loop does not turn: the signal still ends the game, with status 0.
+    {.name = "SigtermWhileTheServerDoesNotAnswer",
+     .waits = Waits::ForAStoppedServer,
+     .play = Play::Fails},
+    {.name = "SigintWhileTheUsersFontConfigurationIsAFifo",
+     .waits = Waits::OnAFifo,
+     .play = Play::Fails,
+     .signal = SIGINT},
+    {.name = "SighupWhileTheErrorBoxShows",
+     .fonts = Fonts::Empty,
+     .waits = Waits::InTheErrorBox,
+     .play = Play::Fails,
+     .signal = SIGHUP,
+     .line = kNoRussian},
+    {.name = "SigtermWhileTheServerIsStoppedInPlay", .waits = Waits::OnAServerStoppedInPlay},
     {.name = "PaletteScreen",
      .screen = Screen::Palette,
      .play = Play::Fails,
@@ -135,6 +215,11 @@ const std::vector<HostileCase> kCases{
     {.name = "TwoInstances", .company = Company::SecondInstance},
     // The mend for a missing bus must not hide one that is there.
     {.name = "SessionBusPresent", .company = Company::SessionBus},
+    // Addresses with which libdbus would start a bus of its own.
+    {.name = "SessionBusAddressEmpty", .environment = {{"DBUS_SESSION_BUS_ADDRESS", ""}}},
+    {.name = "SessionBusAutolaunch", .environment = {{"DBUS_SESSION_BUS_ADDRESS", "autolaunch:"}}},
+    {.name = "SessionBusGoneThenAutolaunch",
+     .environment = {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus;autolaunch:"}}},
 };
 
 constexpr Point kOnField{40, 146};  // rows 140..152 are the field in every layout
@@ -146,7 +231,23 @@ constexpr milliseconds kGrowthTime{3200};
 constexpr milliseconds kUntilIdle{1000};
 const char* const kDbusLaunch = "/usr/bin/dbus-launch";
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu";
+const char* const kLiberation = "/usr/share/fonts/truetype/liberation";
 const char* const kFontWithoutRussian = "/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf";
+
+// The system's fonts commented out in every way XML allows, among 40 000 comments
+// (under a megabyte, the size the game reads itself), and `dir` the only folder.
+std::string CommentedOutFonts(const std::string& dir, const std::string& cache) {
+  std::string xml = "<?xml version=\"1.0\"?>\n<fontconfig>\n";
+  for (int i = 0; i < 40000; ++i)
+    xml += "<!-- a comment -->\n";
+  xml +=
+      "<!-- <dir>/usr/share/fonts</dir> --><!--<dir>/usr/share/fonts</dir>-->\n"
+      "<!-- <!- <dir>/usr/share/fonts</dir> -->\n"
+      "<![CDATA[<dir>/usr/share/fonts</dir>]]>\n"
+      "<dir>" +
+      dir + "</dir>\n<cachedir>" + cache + "</cachedir>\n</fontconfig>\n";
+  return xml;
+}
 
 std::string Replace(std::string text, const std::string& what, const std::string& with) {
   if (const std::size_t at = text.find(what); at != std::string::npos)
@@ -162,8 +263,11 @@ class HostileEnvironment : public ::testing::TestWithParam<HostileCase> {
     scratch_ = base;
     home_ = scratch_ / "home";
     temp_ = scratch_ / "tmp";
+    runtime_ = scratch_ / "runtime";
     fs::create_directory(home_);
     fs::create_directory(temp_);
+    fs::create_directory(runtime_);
+    fs::permissions(runtime_, fs::perms::owner_all);
   }
 
   void TearDown() override {
@@ -194,6 +298,15 @@ class HostileEnvironment : public ::testing::TestWithParam<HostileCase> {
         break;
     }
     environment.push_back("TMPDIR=" + temp_.string());
+    // The user's own font configuration, which fontconfig opens after the main file.
+    if (c.waits == Waits::OnAFifo) {
+      const fs::path config = scratch_ / "config";
+      fs::create_directories(config / "fontconfig");
+      EXPECT_EQ(mkfifo((config / "fontconfig" / "fonts.conf").c_str(), 0600), 0);
+      environment.push_back("XDG_CONFIG_HOME=" + config.string());
+    }
+    // Where a bus started for the game would put its sockets.
+    environment.push_back("XDG_RUNTIME_DIR=" + runtime_.string());
     if (c.fonts != Fonts::System) {
       const fs::path fonts = scratch_ / "fonts";
       fs::create_directory(fonts);
@@ -202,7 +315,16 @@ class HostileEnvironment : public ::testing::TestWithParam<HostileCase> {
         fs::create_symlink(kFontWithoutRussian, fonts / "math.ttf");
       if (c.fonts == Fonts::OnlyDejaVu)
         dir = kDejaVu;
-      WriteFile(scratch_ / "fonts.conf", FontsConf(dir));
+      if (c.fonts == Fonts::BrokenFace || c.fonts == Fonts::CutAfterCache)
+        BrokenSerif(c.fonts, fonts);
+      if (c.fonts == Fonts::Fifo)
+        EXPECT_EQ(mkfifo((scratch_ / "fonts.conf").c_str(), 0600), 0);
+      else if (c.fonts == Fonts::CommentedOut)
+        WriteFile(scratch_ / "fonts.conf", CommentedOutFonts(dir, (scratch_ / "cache").string()));
+      else if (c.fonts == Fonts::CutAfterCache)
+        WriteFile(scratch_ / "fonts.conf", FontsConf(dir, (scratch_ / "cache").string()));
+      else
+        WriteFile(scratch_ / "fonts.conf", FontsConf(dir));
       environment.push_back("FONTCONFIG_FILE=" + (scratch_ / "fonts.conf").string());
     }
     for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
@@ -244,6 +366,29 @@ class HostileEnvironment : public ::testing::TestWithParam<HostileCase> {
   bool NeedsMounts(const HostileCase& c) const {
     return c.home == Home::ReadOnly || c.temp == Temp::UnwritableTmpDir ||
            c.temp == Temp::ReadOnlySlashTmp;
+  }
+
+  // Liberation Sans and a serif in `fonts` that fontconfig takes for Liberation
+  // Serif, with Russian, but that cannot draw.
+  void BrokenSerif(Fonts fonts, const fs::path& dir) {
+    fs::copy_file(fs::path(kLiberation) / "LiberationSans-Regular.ttf", dir / "sans.ttf");
+    const fs::path serif = dir / "serif.ttf";
+    fs::copy_file(fs::path(kLiberation) / "LiberationSerif-Regular.ttf", serif);
+    if (fonts == Fonts::BrokenFace) {
+      ZeroTable(serif, "glyf");
+      return;
+    }
+    // fontconfig trusts its cache while the folder is unchanged; a file cut in place
+    // leaves the folder as it was.
+    const fs::path conf = scratch_ / "fonts.conf";
+    WriteFile(conf, FontsConf(dir.string(), (scratch_ / "cache").string()));
+    ChildProcess cache(ChildProcess::Options{
+        .argv = {"/usr/bin/fc-cache", dir.string()},
+        .environment = {"PATH=/usr/bin:/bin", "FONTCONFIG_FILE=" + conf.string()},
+        .output = ChildProcess::Output::Discard});
+    const std::optional<ExitStatus> made = cache.WaitForExit(kExitDeadline);
+    EXPECT_TRUE(made && made->Exited() && made->Code() == 0) << "fc-cache";
+    fs::resize_file(serif, fs::file_size(serif) / 2);
   }
 
   // Starts a bus of the test's own and gives its address.
@@ -290,6 +435,7 @@ class HostileEnvironment : public ::testing::TestWithParam<HostileCase> {
   fs::path scratch_;
   fs::path home_;
   fs::path temp_;
+  fs::path runtime_;
   pid_t gamePid_ = 0;
   std::set<pid_t> known_;
   std::optional<ChildProcess> bus_;
@@ -318,6 +464,30 @@ void Click(XSession& x, Point client) {
 std::string Outcome(ChildProcess& game, const fs::path& errors) {
   const std::optional<ExitStatus> status = game.Poll();
   return (status ? status->Describe() : std::string("running")) + "; stderr: " + ReadFile(errors);
+}
+
+// Whether the process catches `signal` or holds it blocked (/proc's SigCgt, SigBlk).
+bool TakesSignal(pid_t pid, int signal) {
+  std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+  const unsigned long long bit = 1ULL << (signal - 1);
+  bool takes = false;
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigCgt:") || line.starts_with("SigBlk:"))
+      takes = takes || (std::stoull(line.substr(7), nullptr, 16) & bit) != 0;
+  }
+  return takes;
+}
+
+// Whether the main thread of `pid` sleeps in one system call: the same call, with
+// the same arguments and stack, seen twice 50 ms apart.
+bool Blocked(pid_t pid) {
+  const std::string task = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid);
+  const auto sleeping = [&] { return ReadFile(task + "/stat").find(") S ") != std::string::npos; };
+  const std::string call = ReadFile(task + "/syscall");
+  if (!sleeping() || call.empty() || call.starts_with("running"))
+    return false;
+  std::this_thread::sleep_for(milliseconds{50});
+  return sleeping() && ReadFile(task + "/syscall") == call;
 }
 
 bool Playing(const Pixels& shot) {
@@ -363,11 +533,35 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
     if (const std::optional<std::string> missing = ReadOnlyMountsUnavailable(scratch_))
       FAIL() << *missing;
   }
+  // A stopped server takes connections and answers nothing.
+  bool serverStopped = false;
+  const auto stopServer = [&] {
+    serverStopped = kill(x->ServerPid(), SIGSTOP) == 0;
+    ASSERT_TRUE(serverStopped);
+  };
+  if (c.waits == Waits::ForAStoppedServer)
+    stopServer();
   // From here on, orphans of the game come to this process, where Strays finds them.
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   ChildProcess game(start(errors));
   gamePid_ = game.Pid();
   std::optional<ChildProcess> second;
+  std::optional<SteadyClock::time_point> signalled;
+
+  if (c.play == Play::Fails && c.end == End::Signal) {
+    // Until the game handles the signal (or, as before, holds it back) and then
+    // waits where the case says: a signal before that would end it as any program.
+    const auto until = SteadyClock::now() + kExitDeadline;
+    const bool blocks = c.waits == Waits::ForAStoppedServer || c.waits == Waits::OnAFifo;
+    while (!TakesSignal(game.Pid(), c.signal) || (blocks && !Blocked(game.Pid())) ||
+           (c.waits == Waits::InTheErrorBox && x->CountWindowsTitled("Quorvel") == 0)) {
+      ASSERT_FALSE(game.Poll()) << "ended before the signal; " << Outcome(game, errors);
+      ASSERT_LT(SteadyClock::now(), until) << "never waited as the case says";
+      std::this_thread::sleep_for(milliseconds{10});
+    }
+    signalled = SteadyClock::now();
+    game.Signal(c.signal);
+  }
 
   if (c.play != Play::Fails) {
     ASSERT_TRUE(AwaitClient(*x, game, Shown, kStartDeadline).met)
@@ -412,6 +606,9 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
       Click(*x, kOnField);
       EXPECT_TRUE(AwaitClient(*x, game, Playing, kDeadline).met) << "no restart";
     }
+    if (c.waits == Waits::OnAServerStoppedInPlay)
+      stopServer();
+    signalled = SteadyClock::now();
     switch (c.end) {
       case End::CloseMark:
         Click(*x, kOnCloseMark);
@@ -432,16 +629,33 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
   // An error that ends the game also shows in a box, as for a player started from a
   // launcher (stderr is no terminal here); it is dismissed as a player would.
   std::optional<ExitStatus> status = game.WaitForExit(milliseconds{0});
+  bool shownBeforeTheError = false;
   for (const auto until = std::chrono::steady_clock::now() + kExitDeadline;
        !status && std::chrono::steady_clock::now() < until;) {
+    // A start that fails tells why before its window shows, the box included (a
+    // palette screen cannot be read as true colour; it fails before any window).
+    if (x && c.play == Play::Fails && c.screen == Screen::Own && !serverStopped)
+      shownBeforeTheError = shownBeforeTheError || Shown(x->Grab(kClientArea));
     if (x && c.exitCode != 0 && c.end != End::ServerKilled)
       x->CloseWindowsTitled("Quorvel");
     status = game.WaitForExit(milliseconds{100});
   }
+  if (serverStopped)
+    kill(x->ServerPid(), SIGCONT);
   ASSERT_TRUE(status.has_value()) << "still running; stderr: " << ReadFile(errors);
+  if (signalled && c.end == End::Signal) {
+    // Told, not judged: the time is the machine's as much as the game's.
+    std::cout << "ended "
+              << std::chrono::duration_cast<milliseconds>(SteadyClock::now() - *signalled).count()
+              << " ms after the signal, at most\n";
+  }
+  EXPECT_FALSE(shownBeforeTheError) << "the window showed; stderr: " << ReadFile(errors);
   EXPECT_TRUE(status->Exited() && status->Code() == c.exitCode)
       << status->Describe() << "; stderr: " << ReadFile(errors);
-  const std::string expected = c.line.empty() ? "" : Replace(c.line, "{display}", display) + "\n";
+  const std::string expected =
+      c.line.empty()
+          ? ""
+          : Replace(Replace(c.line, "{display}", display), "{scratch}", scratch_.string()) + "\n";
   if (c.streams == Streams::Open) {
     EXPECT_EQ(ReadFile(errors), expected);
   }
@@ -457,6 +671,7 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
     EXPECT_FALSE(fs::exists(home_ / "missing")) << "made the missing home:" << Listing(home_);
   }
   EXPECT_TRUE(fs::is_empty(home_)) << "written:" << Listing(home_);
+  EXPECT_TRUE(fs::is_empty(runtime_)) << "written:" << Listing(runtime_);
   // A moment for anything the game started to show itself as an orphan.
   std::this_thread::sleep_for(milliseconds{200});
   std::string strays;

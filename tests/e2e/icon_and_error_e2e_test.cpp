@@ -22,6 +22,7 @@
 
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/deadlines.h"
+#include "tests/e2e/pixels.h"
 #include "tests/e2e/x_session.h"
 
 namespace quorvel::e2e {
@@ -71,6 +72,30 @@ std::string ClassOf(Display* display, Window window) {
   XFree(hint.res_name);
   XFree(hint.res_class);
   return name;
+}
+
+// Where a top-level window lies on the screen.
+std::optional<Rect> PlaceOf(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) == 0)
+    return std::nullopt;
+  int x = 0;
+  int y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  return Rect{x, y, attributes.width, attributes.height};
+}
+
+// The processes that `pid`'s threads started and that still run, as their pids.
+std::string ChildrenOf(pid_t pid) {
+  std::string children;
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+    std::ifstream in(task.path() / "children");
+    for (std::string child; in >> child;)
+      children += child + " ";
+  }
+  return children;
 }
 
 bool Viewable(Display* display, Window window) {
@@ -184,6 +209,15 @@ TEST_F(NoFonts, TheErrorShowsInAMessageBoxAndTheGameEndsWithStatus1) {
       display.get(), game, [&](Window w) { return NameOf(display.get(), w) == "Quorvel"; });
   ASSERT_TRUE(box) << "no message box; " << (game.Poll() ? game.Poll()->Describe() : "running");
   EXPECT_FALSE(game.WaitForExit(milliseconds{300})) << "the game did not wait for the box";
+  // The game draws the box itself: no copy of it, no helper program.
+  EXPECT_EQ(ChildrenOf(game.Pid()), "");
+  // Black text on white: the line in some lines of the server's own font.
+  const std::optional<Rect> place = PlaceOf(display.get(), *box);
+  ASSERT_TRUE(place);
+  const Pixels shot = x.Grab(*place);
+  const int ink = shot.Count({0, 0, place->w, place->h}, clBlack);
+  EXPECT_GT(ink, 400) << "no text in the box; what it showed: "
+                      << (SavePpm(shot, "error_box.ppm") ? "error_box.ppm" : "not saved");
 
   // Dismissed as a window manager closes a window.
   XEvent close{};

@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "tests/e2e/bands.h"
+#include "tests/e2e/child_process.h"
 #include "tests/e2e/expected_frame.h"
 #include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
 #include "tests/e2e/text_match.h"
+#include "tests/e2e/x_session.h"
 
 namespace quorvel::e2e {
 namespace {
@@ -347,6 +349,55 @@ TEST_P(WaylandWindow, XEndsTheGameWithStatusZero) {
   ASSERT_TRUE(status) << "the game is still running";
   EXPECT_TRUE(status->Exited()) << status->Describe();
   EXPECT_EQ(status->Code(), 0) << status->Describe();
+}
+
+// SDL's box on Wayland runs the first `zenity` that PATH finds: the game shows no
+// box there, and ends with its line on stderr at once.
+TEST(WaylandError, RunsNoProgramFromPathAndEndsAtOnce) {
+  const RuntimeDirectory runtime;
+  const std::filesystem::path bin = runtime.Path() / "bin";
+  const std::filesystem::path ran = runtime.Path() / "zenity-ran";
+  std::filesystem::create_directory(bin);
+  std::ofstream(bin / "zenity") << "#!/bin/sh\ntouch " << ran.string() << "\nsleep 60\n";
+  std::filesystem::permissions(bin / "zenity", std::filesystem::perms::owner_all);
+  std::ofstream(runtime.Path() / "fonts.conf")
+      << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << bin.string() << "</dir></fontconfig>\n";
+
+  XSession x;
+  const std::string socket = "quorvel-error-" + std::to_string(getpid());
+  std::vector<std::string> westonEnvironment =
+      EnvironmentWith(CurrentEnvironment(), "DISPLAY", x.DisplayName());
+  westonEnvironment =
+      EnvironmentWith(std::move(westonEnvironment), "XDG_RUNTIME_DIR", runtime.Path().string());
+  ChildProcess weston({.argv = {WESTON_PROGRAM, "--backend=x11-backend.so", "--use-pixman",
+                                "--idle-time=0", "--socket=" + socket},
+                       .environment = westonEnvironment,
+                       .output = ChildProcess::Output::Discard});
+  const auto until = SteadyClock::now() + kWestonStart;
+  while (!std::filesystem::exists(runtime.Path() / socket)) {
+    ASSERT_FALSE(weston.Poll()) << "weston ended";
+    ASSERT_LT(SteadyClock::now(), until) << "weston did not start";
+    std::this_thread::sleep_for(milliseconds{20});
+  }
+
+  const std::vector<std::string> environment{
+      "PATH=" + bin.string() + ":/usr/bin:/bin",
+      "HOME=" + runtime.Path().string(),
+      "XDG_RUNTIME_DIR=" + runtime.Path().string(),
+      "WAYLAND_DISPLAY=" + socket,
+      "SDL_VIDEODRIVER=wayland",
+      "FONTCONFIG_FILE=" + (runtime.Path() / "fonts.conf").string(),
+  };
+  const std::filesystem::path errors = runtime.Path() / "stderr";
+  ChildProcess game(
+      {.argv = {QUORVEL_GAME}, .environment = environment, .stderrPath = errors.string()});
+  const std::optional<ExitStatus> status = game.WaitForExit(kDeadline);
+  ASSERT_TRUE(status) << "the game waits";
+  EXPECT_TRUE(status->Exited() && status->Code() == 1) << status->Describe();
+  std::ifstream in(errors);
+  const std::string line{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(line.find("quorvel: no font with Russian letters"), std::string::npos) << line;
+  EXPECT_FALSE(std::filesystem::exists(ran)) << "zenity from PATH ran";
 }
 
 INSTANTIATE_TEST_SUITE_P(OutputScale, WaylandWindow, ::testing::Values(1, 2),

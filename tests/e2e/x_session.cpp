@@ -157,37 +157,46 @@ XSession::XSession(const Options& options) {
 
 XSession::~XSession() = default;
 
-int XSession::CloseWindowsTitled(const std::string& title) {
+std::vector<Window> XSession::TopLevelTitled(const std::string& title) {
   Display* display = display_.get();
   Window root = 0;
   Window parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
   if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
-    return 0;
-  int closed = 0;
+    return {};
+  std::vector<Window> titled;
   for (unsigned i = 0; i < count; ++i) {
     char* name = nullptr;
-    const bool titled =
-        XFetchName(display, children[i], &name) != 0 && name != nullptr && title == name;
+    if (XFetchName(display, children[i], &name) != 0 && name != nullptr && title == name)
+      titled.push_back(children[i]);
     if (name != nullptr)
       XFree(name);
-    if (!titled)
-      continue;
+  }
+  if (children != nullptr)
+    XFree(children);
+  return titled;
+}
+
+int XSession::CloseWindowsTitled(const std::string& title) {
+  Display* display = display_.get();
+  const std::vector<Window> titled = TopLevelTitled(title);
+  for (const Window window : titled) {
     XEvent close{};
     close.xclient.type = ClientMessage;
-    close.xclient.window = children[i];
+    close.xclient.window = window;
     close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
     close.xclient.format = 32;
     close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, children[i], False, NoEventMask, &close);
-    ++closed;
+    XSendEvent(display, window, False, NoEventMask, &close);
   }
-  if (children != nullptr)
-    XFree(children);
   XSync(display, False);
-  return closed;
+  return static_cast<int>(titled.size());
+}
+
+int XSession::CountWindowsTitled(const std::string& title) {
+  return static_cast<int>(TopLevelTitled(title).size());
 }
 
 void XSession::KillServer() {

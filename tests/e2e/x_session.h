@@ -50,6 +50,8 @@ class XSession {
   // Asks every top-level window titled `title` to close, as a window manager
   // does (WM_DELETE_WINDOW); how many there were.
   int CloseWindowsTitled(const std::string& title);
+  // How many top-level windows are titled `title` now.
+  int CountWindowsTitled(const std::string& title);
   // What the screen shows in `rect` now.
   Pixels Grab(const Rect& rect) const;
   // Waits until a window manager announces itself on the root window.
@@ -63,6 +65,8 @@ class XSession {
   void RunClient(std::vector<std::string> argv, const std::string& input = "") const;
 
  private:
+  std::vector<Window> TopLevelTitled(const std::string& title);
+
   std::optional<ChildProcess> server_;  // declared first so that it goes last
   std::string displayName_;
   DisplayHandle display_;

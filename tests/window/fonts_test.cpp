@@ -126,6 +126,48 @@ TEST(TextRenderer, AFontThatCannotBeReadOrOpenedIsAFontError) {
   }
 }
 
+// A face is proved by drawing each glyph of a text: what is cut short or lacks
+// the letters fails then, naming the face, the text and why.
+TEST(TextRenderer, ProvingATextFindsAFaceThatCannotDrawIt) {
+  const ResolvedFont sans = TextRenderer().Resolve("MS Sans Serif");
+  const std::optional<FaceBytes> whole = SystemFonts().Load(sans);
+  ASSERT_TRUE(whole && whole->size() > 2000) << sans.File;
+  const auto cut = [&](std::size_t size) {
+    return FaceBytes(whole->begin(), whole->begin() + static_cast<std::ptrdiff_t>(size));
+  };
+  struct ProofCase {
+    std::string name;
+    std::optional<FaceBytes> bytes;
+    std::string text;
+    std::string error;  // a part of the message; empty when the text is drawn
+  };
+  const ProofCase cases[] = {
+      {"the whole face", *whole, "Ещё Раз ?!? 0:59", ""},
+      {"only blanks", *whole, "  ", ""},
+      {"a file emptied", FaceBytes{}, "X", "cannot read " + sans.File},
+      {"a file cut in its header", cut(1000), "X", "cannot open " + sans.File},
+      // The glyphs' outlines lie in the file's middle; some of them are gone.
+      {"a file cut in half", cut(whole->size() / 2), "ПРОИГРАЛ 0123456789:",
+       "the font " + sans.File + " for \"MS Sans Serif\" cannot draw \"ПРОИГРАЛ 0123456789:\": "},
+      {"a letter the face lacks", *whole, "ok \u4E2D", "it has no glyph for U+4E2D"},
+  };
+  const FakeFonts machine{
+      {{"MS Sans Serif", FontMatch{{"MS Sans Serif"}, sans.File, sans.Index, true, true}}},
+      std::nullopt};
+  for (const ProofCase& c : cases) {
+    TextRenderer text(machine.System(c.bytes));
+    try {
+      text.Prove(c.text, TFont{"MS Sans Serif", 12});
+      EXPECT_EQ(c.error, "") << c.name << ": drawn";
+    } catch (const FontError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(c.error, "") << c.name << ": " << message;
+      EXPECT_NE(message.find(c.error), std::string::npos) << c.name << ": " << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+  }
+}
+
 // The fonts of this machine, through its own lookup (fontconfig, GDI), and
 // their bytes as the platform gives them.
 TEST(SystemFonts, ResolveToTheFamiliesOrTheirMetricTwins) {
