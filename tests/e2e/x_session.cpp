@@ -118,6 +118,30 @@ bool EightBitChannels(const XImage& image) {
          std::popcount(image.blue_mask) == 8;
 }
 
+// A window's title: WM_NAME, or where a client sets only that, _NET_WM_NAME.
+std::string WindowTitle(Display* display, Window window) {
+  char* name = nullptr;
+  if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+    std::string title = name;
+    XFree(name);
+    return title;
+  }
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 256,
+                         False, XInternAtom(display, "UTF8_STRING", False), &type, &format, &items,
+                         &after, &data) == Success &&
+      data != nullptr && format == 8)
+    title.assign(reinterpret_cast<const char*>(data), items);
+  if (data != nullptr)
+    XFree(data);
+  return title;
+}
+
 }  // namespace
 
 XSession::XSession(const Options& options) {
@@ -157,37 +181,47 @@ XSession::XSession(const Options& options) {
 
 XSession::~XSession() = default;
 
-int XSession::CloseWindowsTitled(const std::string& title) {
+std::vector<Window> XSession::TopLevelsTitled(const std::string& title) const {
   Display* display = display_.get();
   Window root = 0;
   Window parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
   if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
-    return 0;
-  int closed = 0;
+    return {};
+  std::vector<Window> titled;
   for (unsigned i = 0; i < count; ++i) {
-    char* name = nullptr;
-    const bool titled =
-        XFetchName(display, children[i], &name) != 0 && name != nullptr && title == name;
-    if (name != nullptr)
-      XFree(name);
-    if (!titled)
-      continue;
+    if (WindowTitle(display, children[i]) == title)
+      titled.push_back(children[i]);
+  }
+  if (children != nullptr)
+    XFree(children);
+  return titled;
+}
+
+int XSession::CloseWindowsTitled(const std::string& title) {
+  Display* display = display_.get();
+  const std::vector<Window> windows = TopLevelsTitled(title);
+  for (const Window window : windows) {
     XEvent close{};
     close.xclient.type = ClientMessage;
-    close.xclient.window = children[i];
+    close.xclient.window = window;
     close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
     close.xclient.format = 32;
     close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
     close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, children[i], False, NoEventMask, &close);
-    ++closed;
+    XSendEvent(display, window, False, NoEventMask, &close);
   }
-  if (children != nullptr)
-    XFree(children);
   XSync(display, False);
-  return closed;
+  return static_cast<int>(windows.size());
+}
+
+int XSession::MoveWindowsTitled(const std::string& title, Point screen) {
+  const std::vector<Window> windows = TopLevelsTitled(title);
+  for (const Window window : windows)
+    XMoveWindow(display_.get(), window, screen.x, screen.y);
+  XSync(display_.get(), False);
+  return static_cast<int>(windows.size());
 }
 
 void XSession::KillServer() {
@@ -209,6 +243,14 @@ void XSession::LeftButton(Button state) {
 
 void XSession::PressButton(unsigned button, Button state) {
   XTestFakeButtonEvent(display_.get(), button, state == Button::Down ? True : False, CurrentTime);
+  XSync(display_.get(), False);
+}
+
+void XSession::PressKey(const std::string& keysym, Button state) {
+  const KeyCode key = XKeysymToKeycode(display_.get(), XStringToKeysym(keysym.c_str()));
+  if (key == 0)
+    throw std::runtime_error("no key for " + keysym + " on " + displayName_);
+  XTestFakeKeyEvent(display_.get(), key, state == Button::Down ? True : False, CurrentTime);
   XSync(display_.get(), False);
 }
 
