@@ -21,8 +21,9 @@ struct WindowPlan {
 
 // On X11 the desktop's scale factor and the stored place, taken on the primary
 // monitor and kept on it. On Wayland the compositor places the window and
-// scales its coordinates; SDL reports the buffer's pixels per coordinate, which
-// is the output's scale. Elsewhere the stored place and size as they stand.
+// scales its coordinates; SDL reports the buffer's pixels per coordinate, the
+// largest scale of the outputs the window is on, and follows it as the window
+// moves. Elsewhere the stored place and size as they stand.
 WindowPlan PlanWindow(const std::string& driver, const TForm& form);
 
 // The environment's choice of video drivers made for SDL (SDL_HINT_VIDEODRIVER);
