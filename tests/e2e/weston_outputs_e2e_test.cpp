@@ -10,6 +10,7 @@
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -36,6 +37,9 @@ struct Output {
   int left;        // in weston's coordinates
   int screenLeft;  // on the Xvfb
 };
+void PrintTo(const Output* output, std::ostream* out) {
+  *out << output->name;
+}
 constexpr int kOutputWidth = 1000;
 constexpr int kOutputHeight = 740;
 constexpr Output kX1{"X1", 1, 0, 0};
@@ -378,6 +382,10 @@ struct DisplayChoice {
   Displays displays;
   bool wayland;  // whether the game is to run on the compositor rather than the X server
 };
+
+void PrintTo(const DisplayChoice& choice, std::ostream* out) {
+  *out << choice.name;
+}
 
 class BothDisplays : public WestonOutputs, public ::testing::WithParamInterface<DisplayChoice> {
  protected:
