@@ -29,6 +29,11 @@ void LoopRules::Resize(int width, int height) {
   checkOwed_ = true;
 }
 
+void LoopRules::Rescale() {
+  form_.TextsMeasureAnew();
+  checkOwed_ = true;
+}
+
 void LoopRules::Expose() {
   form_.Invalidate();
 }

@@ -37,9 +37,10 @@ struct Frame {
 //                             | with the form's clock at its stamp; no timer runs
 //                             | first, so input made during a stall is judged
 //                             | against the layout that was on the screen then
-// Resize, Expose, Close       | the window system's own news, in the same order:
-//                             | the client area's new size, the window's pixels
-//                             | lost, the window closed (see each)
+// Resize, Rescale, Expose,    | the window system's own news, in the same order:
+// Close                       | the client area's new size, a new scale to draw
+//                             | at, the window's pixels lost, the window closed
+//                             | (see each)
 // Turn(now)                   | if input or a resize came, a timer fell due or a
 //                             | check is owed after a paint:
 //                             | 1. each timer that is due fires once, however many
@@ -70,6 +71,11 @@ class LoopRules {
   // The client area is now `width` x `height` form pixels; any int is taken.
   // What lies under a resting pointer may have changed: the next turn checks.
   void Resize(int width, int height);
+  // The window now draws at another scale (it went to a screen of another
+  // density), where a text may measure a pixel more or less: every text is
+  // measured again and all of it is drawn again. What lies under a resting
+  // pointer may have changed: the next turn checks.
+  void Rescale();
   // The window system lost what the window showed: all of it is drawn again.
   void Expose();
   // The window system closes the window (its close button, the session ending).

@@ -124,6 +124,17 @@ void TForm::DamageAll() {
   damage_.Add({0, 0, Width(), Height()});
 }
 
+void TForm::TextsMeasureAnew() {
+  for (TComponent* component : creationOrder_) {
+    if (component->Kind() != ComponentKind::Label)
+      continue;
+    auto& label = static_cast<TLabel&>(*component);
+    if (label.AutoSize())
+      static_cast<TControl&>(label).SizeStale();
+  }
+  DamageAll();
+}
+
 void TForm::DamageIn(const TControl& control, const TRect& rect) {
   if (creating_ || !control.Showing())
     return;

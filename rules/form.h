@@ -86,6 +86,10 @@ class TForm : public TControl {
   Extent MeasureText(std::string_view text, const TFont& font) const {
     return measure_(text, font);
   }
+  // The measuring function now answers otherwise, as when the window draws at
+  // another scale: every self-sizing label takes its extent again when it is next
+  // read, and the whole client area is painted again.
+  void TextsMeasureAnew();
 
  protected:
   template <typename T>

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -482,6 +483,40 @@ TEST(Door, AResizeTakesAnySizeWithinTheLargestSide) {
     EXPECT_EQ(s.form.Width(), std::clamp(width, 0, kLargestWindowSide)) << width;
     EXPECT_EQ(s.form.Height(), std::clamp(height, 0, kLargestWindowSide)) << height;
   }
+}
+
+// At another scale a text may measure otherwise. A rescale measures every text
+// again, repaints the whole client area and owes a check, as a resize does; a
+// text that changed nothing keeps its extent. Lost, the pointer rests on the top
+// band just right of "X" (672..681), which a wider "X" then covers.
+TEST(Door, ARescaleMeasuresEveryTextAgainAndChecksUnderTheRestingPointer) {
+  int extra = 0;  // what the new scale adds to every text's width
+  TForm1 form{[&extra](std::string_view text, const TFont& font) {
+    Extent extent = testing::CapitalsWide(text, font);
+    extent.Width += extra;
+    return extent;
+  }};
+  LoopRules loop{form};
+  loop.Input({.kind = Kind::Move, .x = 686, .y = 12}, 0);
+  loop.Turn(0);
+  ASSERT_TRUE(loop.ToPaint());
+  loop.Painted();
+  ASSERT_EQ(loop.Router().Hovered(), &form.Panel1);
+  const int bestWidth = form.Label4.Width();
+
+  extra = 6;
+  loop.Turn(1);
+  EXPECT_EQ(form.Label3.Width(), 10) << "measured again before the rescale";
+  loop.Rescale();
+  EXPECT_EQ(form.Label3.Width(), 16);
+  EXPECT_EQ(form.Label4.Width(), bestWidth + 6);
+  const std::optional<Frame> frame = loop.ToPaint();
+  ASSERT_TRUE(frame);
+  ASSERT_EQ(frame->damage.size(), 1u);
+  EXPECT_EQ(frame->damage[0], (TRect{0, 0, form.Width(), form.Height()}));
+  loop.Painted();
+  loop.Turn(2);
+  EXPECT_EQ(loop.Router().Hovered(), &form.Label3);
 }
 
 // A window-system event that is no input takes no turn: whatever changed under

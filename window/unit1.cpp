@@ -90,7 +90,7 @@ void TApplication::CreateForm(TForm1*& variable) {
   // Labels are measured as they are drawn, at the window's factor: a text drawn
   // at twice its size may be a pixel wider than twice its single size.
   form_ = std::make_unique<TForm1>([this](std::string_view caption, const TFont& font) {
-    return text_->Measure(caption, font, window_ ? PaintFactor() : scale_);
+    return text_->Measure(caption, font, factor_);
   });
   // Every family the form names is chosen now, so that a missing font is told
   // before any window shows, not at the first paint.
@@ -101,6 +101,7 @@ void TApplication::CreateForm(TForm1*& variable) {
   loop_.emplace(*form_);
   const WindowPlan plan = PlanWindow(driver_, *form_);
   scale_ = plan.factor;
+  factor_ = plan.factor;
   ProveTexts();
   if (plan.x != SDL_WINDOWPOS_UNDEFINED)
     askedPlace_ = SDL_Point{plan.x, plan.y};
@@ -112,6 +113,8 @@ void TApplication::CreateForm(TForm1*& variable) {
   platform_.Watch(window_.get());
   SetWindowIcon(window_.get());
   frame_ = MakeWindowFrame(*window_, driver_);
+  // Where the compositor scales, the window's pixels may already be denser.
+  FollowScale();
 }
 
 void TApplication::ResolveFonts() {
@@ -213,6 +216,7 @@ void TApplication::HandleWindow(const SDL_WindowEvent& event) {
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       FollowWindowSize();
+      FollowScale();
       break;
     case SDL_WINDOWEVENT_SHOWN:
       shown_ = true;
@@ -243,6 +247,18 @@ void TApplication::FollowWindowSize() {
   int height = 0;
   SDL_GetWindowSize(window_.get(), &width, &height);
   loop_->Resize(width / scale_, height / scale_);
+}
+
+// On Wayland the window's pixels per coordinate follow the outputs it is on: SDL
+// 2.26 keeps them at the largest scale among the outputs the surface entered and
+// has not left, and tells a change as a new size. The game then draws at the
+// new factor, crisply, instead of being shrunk or enlarged by the compositor.
+void TApplication::FollowScale() {
+  const int factor = PaintFactor();
+  if (factor == factor_)
+    return;
+  factor_ = factor;
+  loop_->Rescale();
 }
 
 // SDL gives a window the player cannot resize the same minimum and maximum size.
@@ -286,7 +302,7 @@ void TApplication::HoldPointer(bool hold) {
 
 // Only the damage is painted and pushed, in one update.
 void TApplication::Repaint(const Frame& due) {
-  const int factor = PaintFactor();
+  const int factor = factor_;
   Paint(due.form, &frame_->Surface(), *text_, due.damage, factor);
   std::array<SDL_Rect, Region::kMaxRects> pixels{};
   std::size_t count = 0;

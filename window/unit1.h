@@ -45,6 +45,7 @@ class TApplication {
   void HandleWindow(const SDL_WindowEvent& event);
   const SDL_Event* PeekNext();
   void FollowWindowSize();
+  void FollowScale();
   void FixSizeUnlessMaximised();
   void KeepAskedPlace();
   void HoldPointer(bool hold);
@@ -65,6 +66,7 @@ class TApplication {
   WindowHandle window_;
   std::unique_ptr<WindowFrame> frame_;
   int scale_ = 1;         // window coordinates per form pixel
+  int factor_ = 1;        // pixels per form pixel, that texts are measured and drawn at
   Uint64 createdAt_ = 0;  // SDL's performance counter at the form's time zero
   bool shown_ = false;
   bool holdingPointer_ = false;

@@ -22,6 +22,7 @@
 #include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
 #include "tests/e2e/text_match.h"
+#include "tests/e2e/weston.h"
 #include "tests/e2e/x_session.h"
 
 namespace quorvel::e2e {
@@ -42,51 +43,8 @@ constexpr Point kOnField{70, 200};        // in the lost layout, left of the ban
 constexpr Rect kWholeClient{0, 0, 688, kClientHeight};
 const TFont kBannerFont{"Times New Roman", 72, Charset::Cyrillic, clRed};
 
-// A directory of our own (mode 0700, as a runtime directory must be), removed
-// with everything in it when it goes.
-class RuntimeDirectory {
- public:
-  RuntimeDirectory() {
-    std::string path = (std::filesystem::temp_directory_path() / "quorvel-wayland-XXXXXX").string();
-    if (mkdtemp(path.data()) == nullptr)
-      throw std::runtime_error("mkdtemp failed");
-    path_ = path;
-  }
-  ~RuntimeDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  RuntimeDirectory(const RuntimeDirectory&) = delete;
-  RuntimeDirectory& operator=(const RuntimeDirectory&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 Point Scaled(Point p, int factor) {
   return {p.x * factor, p.y * factor};
-}
-
-// The game's client area, drawn at `scale`, in a grab of weston's output: the
-// form's width where the aqua is, its top where the bands and field begin above
-// that, and showing the rows that are aqua in every layout.
-std::optional<Rect> FindClient(const Pixels& output, int scale) {
-  const std::optional<Rect> aqua =
-      output.BoundingBox({0, 0, output.Width(), output.Height()}, clAqua);
-  if (!aqua || aqua->w != 688 * scale)
-    return std::nullopt;
-  const auto ours = [&](int y) {
-    const TColor c = output.At(aqua->x + 4 * scale, y);
-    return c == clAqua || c == clBlack;
-  };
-  int top = aqua->y;
-  while (top > 0 && ours(top - 1))
-    --top;
-  const Rect client{aqua->x, top, 688 * scale, kClientHeight * scale};
-  if (client.Bottom() > output.Height() || !Shown(Downsampled(output.Crop(client), scale)))
-    return std::nullopt;
-  return client;
 }
 
 // The game on SDL's Wayland driver under weston, nested on the test's own Xvfb

@@ -118,6 +118,30 @@ bool EightBitChannels(const XImage& image) {
          std::popcount(image.blue_mask) == 8;
 }
 
+// A window's title: WM_NAME, or where a client sets only that, _NET_WM_NAME.
+std::string WindowTitle(Display* display, Window window) {
+  char* name = nullptr;
+  if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+    std::string title = name;
+    XFree(name);
+    return title;
+  }
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 256,
+                         False, XInternAtom(display, "UTF8_STRING", False), &type, &format, &items,
+                         &after, &data) == Success &&
+      data != nullptr && format == 8)
+    title.assign(reinterpret_cast<const char*>(data), items);
+  if (data != nullptr)
+    XFree(data);
+  return title;
+}
+
 }  // namespace
 
 XSession::XSession(const Options& options) {
@@ -157,7 +181,7 @@ XSession::XSession(const Options& options) {
 
 XSession::~XSession() = default;
 
-std::vector<Window> XSession::TopLevelTitled(const std::string& title) {
+std::vector<Window> XSession::TopLevelsTitled(const std::string& title) const {
   Display* display = display_.get();
   Window root = 0;
   Window parent = 0;
@@ -167,11 +191,8 @@ std::vector<Window> XSession::TopLevelTitled(const std::string& title) {
     return {};
   std::vector<Window> titled;
   for (unsigned i = 0; i < count; ++i) {
-    char* name = nullptr;
-    if (XFetchName(display, children[i], &name) != 0 && name != nullptr && title == name)
+    if (WindowTitle(display, children[i]) == title)
       titled.push_back(children[i]);
-    if (name != nullptr)
-      XFree(name);
   }
   if (children != nullptr)
     XFree(children);
@@ -180,8 +201,8 @@ std::vector<Window> XSession::TopLevelTitled(const std::string& title) {
 
 int XSession::CloseWindowsTitled(const std::string& title) {
   Display* display = display_.get();
-  const std::vector<Window> titled = TopLevelTitled(title);
-  for (const Window window : titled) {
+  const std::vector<Window> windows = TopLevelsTitled(title);
+  for (const Window window : windows) {
     XEvent close{};
     close.xclient.type = ClientMessage;
     close.xclient.window = window;
@@ -192,11 +213,19 @@ int XSession::CloseWindowsTitled(const std::string& title) {
     XSendEvent(display, window, False, NoEventMask, &close);
   }
   XSync(display, False);
-  return static_cast<int>(titled.size());
+  return static_cast<int>(windows.size());
 }
 
 int XSession::CountWindowsTitled(const std::string& title) {
-  return static_cast<int>(TopLevelTitled(title).size());
+  return static_cast<int>(TopLevelsTitled(title).size());
+}
+
+int XSession::MoveWindowsTitled(const std::string& title, Point screen) {
+  const std::vector<Window> windows = TopLevelsTitled(title);
+  for (const Window window : windows)
+    XMoveWindow(display_.get(), window, screen.x, screen.y);
+  XSync(display_.get(), False);
+  return static_cast<int>(windows.size());
 }
 
 void XSession::KillServer() {
@@ -218,6 +247,14 @@ void XSession::LeftButton(Button state) {
 
 void XSession::PressButton(unsigned button, Button state) {
   XTestFakeButtonEvent(display_.get(), button, state == Button::Down ? True : False, CurrentTime);
+  XSync(display_.get(), False);
+}
+
+void XSession::PressKey(const std::string& keysym, Button state) {
+  const KeyCode key = XKeysymToKeycode(display_.get(), XStringToKeysym(keysym.c_str()));
+  if (key == 0)
+    throw std::runtime_error("no key for " + keysym + " on " + displayName_);
+  XTestFakeKeyEvent(display_.get(), key, state == Button::Down ? True : False, CurrentTime);
   XSync(display_.get(), False);
 }
 

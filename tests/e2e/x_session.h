@@ -45,6 +45,8 @@ class XSession {
   void LeftButton(Button state);
   // Button 1 (left), 2 (middle) or 3 (right).
   void PressButton(unsigned button, Button state);
+  // The key that the keymap gives `keysym` ("Super_L"), pressed or released.
+  void PressKey(const std::string& keysym, Button state);
   // Closes this connection, then ends the server at once (SIGKILL), as a crash would.
   void KillServer();
   // Asks every top-level window titled `title` to close, as a window manager
@@ -52,6 +54,11 @@ class XSession {
   int CloseWindowsTitled(const std::string& title);
   // How many top-level windows are titled `title` now.
   int CountWindowsTitled(const std::string& title);
+  // Moves every top-level window titled `title` to `screen`, as a window manager
+  // or the user would; how many there were.
+  int MoveWindowsTitled(const std::string& title, Point screen);
+  // The top-level windows titled `title`.
+  std::vector<Window> TopLevelsTitled(const std::string& title) const;
   // What the screen shows in `rect` now.
   Pixels Grab(const Rect& rect) const;
   // Waits until a window manager announces itself on the root window.
@@ -65,8 +72,6 @@ class XSession {
   void RunClient(std::vector<std::string> argv, const std::string& input = "") const;
 
  private:
-  std::vector<Window> TopLevelTitled(const std::string& title);
-
   std::optional<ChildProcess> server_;  // declared first so that it goes last
   std::string displayName_;
   DisplayHandle display_;
