@@ -148,4 +148,9 @@ std::unique_ptr<WindowFrame> MakeNativeFrame(SDL_Window& window, const std::stri
   return std::make_unique<WaylandFrame>(window);
 }
 
+// X11 or Wayland, as the environment offers them.
+std::optional<std::string> FixedVideoDriver() {
+  return std::nullopt;
+}
+
 }  // namespace quorvel

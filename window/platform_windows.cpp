@@ -66,4 +66,9 @@ ShowState LauncherShowState() {
   }
 }
 
+// Chosen from the environment, as elsewhere on the desktop.
+std::optional<std::string> FixedVideoDriver() {
+  return std::nullopt;
+}
+
 }  // namespace quorvel

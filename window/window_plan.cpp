@@ -40,6 +40,10 @@ WindowPlan PlanWindow(const std::string& driver, const TForm& form) {
 }
 
 void ChooseVideoDrivers() {
+  if (const std::optional<std::string> fixed = FixedVideoDriver()) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, fixed->c_str());
+    return;
+  }
   const std::string order = VideoDriverOrder({
       .videoDriver = Environment("SDL_VIDEODRIVER"),
       .display = Environment("DISPLAY"),
