@@ -45,8 +45,12 @@ class BrowserLoop {
   }
 
  private:
-  static int Queued(void* self, SDL_Event* /*event*/) {
+  static int Queued(void* self, SDL_Event* event) {
     auto* loop = static_cast<BrowserLoop*>(self);
+    // SDL queues a marker at every poll, which is no input: a pass for it would
+    // be a pass for ever.
+    if (event->type == SDL_POLLSENTINEL)
+      return 1;
     // Run after SDL's callback has queued the event; one pass takes all queued.
     if (loop->running_ && !loop->passDue_) {
       loop->passDue_ = true;

@@ -52,6 +52,13 @@ RECORDER = """
 (() => {
   const frames = [];
   window.__frames = frames;
+  // Every timeout the page sets, to tell when nothing of it runs any more.
+  window.__timeouts = 0;
+  const setTimeout = window.setTimeout;
+  window.setTimeout = function (...args) {
+    ++window.__timeouts;
+    return setTimeout.apply(this, args);
+  };
   const put = CanvasRenderingContext2D.prototype.putImageData;
   const columns = %(columns)s;
   const boxes = %(boxes)s;
@@ -409,7 +416,7 @@ def play(page, server, scale):
     )
     settled = wait_for(lambda: quiet(page, 1.0), STATE_DEADLINE, "the page to stop drawing")
     check(settled["boxes"]["clock"]["rows"] >= grown["boxes"]["clock"]["rows"], "clock shrank")
-    print("ok: the clock grew from %d to %d rows, then the page stopped drawing"
+    print("ok: the clock grew from %d to %d rows, then nothing of the page ran"
           % (small, settled["boxes"]["clock"]["rows"]))
 
     # A click on the field starts again: the field moves, and once it lies wholly
@@ -443,7 +450,7 @@ def play(page, server, scale):
     )
     ended = page.count()
     check(quiet(page, 1.0) is not None and page.count() == ended, "the page drew after X")
-    print("ok: X ends the game, and the page offers to start again")
+    print("ok: X ends the game, nothing of it runs, and the page offers to start again")
 
     # Starting again loads the page anew: the stored layout first, once more.
     page.browser.js("document.querySelector('#status a').click();")
@@ -464,12 +471,14 @@ def first_of_new_load(page):
 
 
 def quiet(page, seconds):
-    """The last frame once no frame came for `seconds`; None while frames keep coming."""
-    count = page.count()
+    """The last frame once for `seconds` no frame came and no timeout was set; None
+    while either goes on."""
+    activity = "return [(window.__frames || []).length, window.__timeouts];"
+    count, timeouts = page.browser.js(activity)
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         time.sleep(0.05)
-        if page.count() != count:
+        if page.browser.js(activity) != [count, timeouts]:
             return None
     frames = page.frames(count - 1) if count else []
     return frames[-1] if frames else None
