@@ -127,8 +127,12 @@ std::optional<std::string> FixedVideoDriver() {
   return "emscripten";
 }
 
+// The game takes no keys: SDL listens for them on the canvas alone, which never
+// has the focus, so the page's keys (scrolling, reloading) stay the browser's.
 // The page is the one window; no other client can take it away.
-PlatformHooks::PlatformHooks() = default;
+PlatformHooks::PlatformHooks() {
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+}
 PlatformHooks::~PlatformHooks() = default;
 
 // The canvas shows one CSS pixel per form pixel, its backing store drawn at the

@@ -331,8 +331,14 @@ class Page:
                 if judge(frame):
                     return frame
             if time.monotonic() > end:
-                raise AssertionError("no frame showed " + what)
+                raise AssertionError("no frame showed %s; %s" % (what, self.state()))
             time.sleep(0.02)
+
+    def state(self):
+        """What the page says under the canvas, and how many frames it put."""
+        return "the page says %r after %d frames" % tuple(self.browser.js(
+            "return [document.getElementById('status').textContent,"
+            " (window.__frames || []).length];"))
 
     def origin(self):
         rect = self.browser.js(
