@@ -41,6 +41,12 @@ class BrowserLoop {
   void Start(const LoopStep& step, int wait) {
     step_ = step;
     SDL_AddEventWatch(&BrowserLoop::Queued, this);
+    // What came before the watch (the window shown) is taken at once, not at
+    // the first timer.
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) {
+      passDue_ = true;
+      emscripten_set_timeout(&BrowserLoop::PassNow, 0, this);
+    }
     ScheduleIn(wait);
   }
 
