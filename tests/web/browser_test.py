@@ -8,11 +8,13 @@ read back in the page as it is put (the browser's putImageData, wrapped before
 the page loads), so no frame is missed between two looks. Each check waits for
 the state it judges and fails only when a generous deadline passes.
 
-Usage: browser_test.py BUILD_DIR   (the web preset's folder, build/web)
+Usage: browser_test.py BUILD_DIR MODEL_FRAME
+  BUILD_DIR    the web preset's folder (build/web)
+  MODEL_FRAME  the host's web_model_frame (build/test/tests/web/web_model_frame),
+               which draws the model's first frame with the game's own painter
 """
 
 import base64
-import functools
 import http.server
 import json
 import os
@@ -115,6 +117,18 @@ RECORDER = """
           }
         }
       frame.boxes[name] = {other: other, rows: bottom - top + 1};
+    }
+    // The first frame whole, to hold it to the model's pixel for pixel.
+    if (!frames.length) {
+      const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+      const rgb = [];
+      for (let i = 0; i < data.length; i += 4 * 4096) {
+        const chunk = [];
+        for (let j = i; j < Math.min(i + 4 * 4096, data.length); j += 4)
+          chunk.push(data[j], data[j + 1], data[j + 2]);
+        rgb.push(String.fromCharCode.apply(null, chunk));
+      }
+      window.__firstFrame = btoa(rgb.join(""));
     }
     frames.push(frame);
   }
@@ -375,7 +389,30 @@ def check(condition, message):
         raise AssertionError(message)
 
 
-def play(page, server, scale):
+def model_frame(tool, scale):
+    """The model's first frame at `scale`: width, height and RGB bytes."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, "first.ppm")
+        subprocess.run([tool, str(scale), path], check=True)
+        with open(path, "rb") as f:
+            magic, size, depth, pixels = f.read().split(b"\n", 3)
+    width, height = (int(v) for v in size.split())
+    check(magic == b"P6" and depth == b"255", "the model's frame is no PPM")
+    return width, height, pixels
+
+
+def differing(a, b, width):
+    """How many pixels of two RGB frames differ, and the first that does."""
+    count, first = 0, None
+    for i in range(0, min(len(a), len(b)), 3):
+        if a[i:i + 3] != b[i:i + 3]:
+            count += 1
+            if first is None:
+                first = ((i // 3) % width, (i // 3) // width)
+    return count, first
+
+
+def play(page, server, scale, tool):
     results = {}
     sent_before = server.sent
     page.load()
@@ -386,7 +423,14 @@ def play(page, server, scale):
     check(first["factor"] == scale and first["width"] == FORM_W * scale,
           "the canvas is not the form at factor %d: %r" % (scale, first))
     check(first["crisp"], "the canvas is scaled on its way to the screen")
-    print("ok: the stored layout first, at factor %d" % first["factor"])
+    width, height, model = model_frame(tool, scale)
+    shown = base64.b64decode(page.browser.js("return window.__firstFrame;"))
+    check(len(shown) == len(model) == width * height * 3, "the first frame's size differs")
+    count, at = differing(shown, model, width)
+    check(count == 0, "the first frame differs from the model's in %d pixels, first at %r"
+          % (count, at))
+    print("ok: the stored layout first, at factor %d, pixel for pixel the model's"
+          % first["factor"])
 
     # The field's sequence: each position the page shows is the model's next, or
     # one after it where a busy machine ran a late timer once for several periods.
@@ -491,10 +535,15 @@ def quiet(page, seconds):
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
         return 2
     folder = os.path.abspath(sys.argv[1])
+    tool = os.path.abspath(sys.argv[2])
+    if not os.access(tool, os.X_OK):
+        print("browser_test: %s missing; build web_model_frame in the test preset" % tool,
+              file=sys.stderr)
+        return 1
     for name in ("quorvel.html", "quorvel.js", "quorvel.wasm", "quorvel.data", "licences.txt"):
         if not os.path.exists(os.path.join(folder, name)):
             print("browser_test: %s missing in %s; build the web preset first" % (name, folder),
@@ -515,7 +564,7 @@ def main():
             browser.cdp("Page.enable")
             browser.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": RECORDER})
             page = Page(browser, "http://127.0.0.1:%d/quorvel.html" % server.port)
-            results = play(page, server, scale)
+            results = play(page, server, scale, tool)
             for name, value in results.items():
                 print("%s: %s" % (name, value))
             browser.close()
