@@ -375,6 +375,16 @@ class Page:
             },
         )
 
+    def click_link(self, selector):
+        """A real click on the middle of a link of the page, outside the canvas."""
+        x, y = self.browser.js(
+            "const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+            "return [r.left + r.width / 2, r.top + r.height / 2];", selector)
+        for kind, buttons in (("mousePressed", 1), ("mouseReleased", 0)):
+            self.browser.cdp("Input.dispatchMouseEvent", {
+                "type": kind, "x": x, "y": y, "button": "left", "buttons": buttons,
+                "clickCount": 1})
+
     def move(self, at):
         self.mouse("mouseMoved", at)
 
@@ -503,7 +513,7 @@ def play(page, server, scale, tool):
     print("ok: X ends the game, nothing of it runs, and the page offers to start again")
 
     # Starting again loads the page anew: the stored layout first, once more.
-    page.browser.js("document.querySelector('#status a').click();")
+    page.click_link("#status a")
     page.seen = 0
     first = wait_for(lambda: first_of_new_load(page), START_DEADLINE, "the page again")
     check(shows_stored(first), "starting again did not show the stored layout")
