@@ -183,12 +183,18 @@ class Server:
 class Browser:
     """Headless Chromium through chromedriver's WebDriver endpoint."""
 
-    def __init__(self, profile, scale):
+    def __init__(self, root, scale):
         self.port = free_port()
+        # A fresh profile, and Chromium's crash reports and caches beside it
+        # rather than under the user's home.
+        profile = os.path.join(root, "profile-%d" % scale)
+        environment = dict(os.environ, XDG_CONFIG_HOME=os.path.join(root, "config"),
+                           XDG_CACHE_HOME=os.path.join(root, "cache"))
         self.driver = subprocess.Popen(
             ["chromedriver", "--port=%d" % self.port],
             stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL,
+            env=environment,
         )
         self.base = "http://127.0.0.1:%d" % self.port
         wait_for(lambda: self._ready(), START_DEADLINE, "chromedriver to start")
@@ -565,12 +571,12 @@ def main():
                   file=sys.stderr)
             return 1
     server = Server(folder)
-    profile = tempfile.mkdtemp(prefix="quorvel-chromium-")
+    root = tempfile.mkdtemp(prefix="quorvel-chromium-")
     browser = None
     try:
         for scale in (1, 2):
             print("browser_test: a screen of %d device pixels per CSS pixel" % scale)
-            browser = Browser(profile, scale)
+            browser = Browser(root, scale)
             browser.cdp("Page.enable")
             browser.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": RECORDER})
             page = Page(browser, "http://127.0.0.1:%d/quorvel.html" % server.port)
@@ -579,8 +585,6 @@ def main():
                 print("%s: %s" % (name, value))
             browser.close()
             browser = None
-            shutil.rmtree(profile, ignore_errors=True)
-            os.mkdir(profile)
         print("browser_test: all checks passed")
         return 0
     except AssertionError as failure:
@@ -590,7 +594,7 @@ def main():
         if browser is not None:
             browser.close()
         server.close()
-        shutil.rmtree(profile, ignore_errors=True)
+        shutil.rmtree(root, ignore_errors=True)
 
 
 if __name__ == "__main__":
