@@ -6,7 +6,10 @@ namespace quorvel {
 // signals: closing the tab simply ends the page.
 ProcessGuard::ProcessGuard() = default;
 ProcessGuard::~ProcessGuard() = default;
-ProcessGuard::SdlForwarding::SdlForwarding(ProcessGuard& guard) : guard_(guard) {}
+// Nothing to forward: the guard is kept only because the desktop's needs it.
+ProcessGuard::SdlForwarding::SdlForwarding(ProcessGuard& guard) : guard_(guard) {
+  static_cast<void>(guard_);
+}
 ProcessGuard::SdlForwarding::~SdlForwarding() = default;
 
 }  // namespace quorvel
