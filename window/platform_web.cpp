@@ -215,6 +215,9 @@ std::unique_ptr<WindowFrame> MakeNativeFrame(SDL_Window& window, const std::stri
   return std::make_unique<CanvasFrame>(window);
 }
 
+// A tab is never maximised.
+void MaximiseAgain(SDL_Window& /*window*/) {}
+
 // No launcher asks a tab for a window state.
 ShowState LauncherShowState() {
   return ShowState::Normal;
