@@ -1,9 +1,12 @@
-# SDL2, SDL2_ttf, FreeType and HarfBuzz for a Windows build, which Debian does not package:
+# SDL2, SDL2_ttf, FreeType and HarfBuzz for a Windows or browser build, which Debian
+# does not package:
 # built from their sources by cmake/third_party into this build folder the first
 # time it is configured, then found like any installed package. A later configure
 # runs that build again, which its stamps make a no-op.
 set(QUORVEL_THIRD_PARTY_DIR "${CMAKE_SOURCE_DIR}/../shared/third_party"
   CACHE PATH "Folder with the SDL2, SDL2_ttf, FreeType and HarfBuzz source archives")
+
+set(QUORVEL_THIRD_PARTY_JOBS 6 CACHE STRING "Parallel jobs for each library's build")
 
 set(third_party_build "${CMAKE_BINARY_DIR}/third_party")
 set(third_party_prefix "${third_party_build}/prefix")
@@ -26,6 +29,8 @@ execute_process(
     -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
     -DQUORVEL_THIRD_PARTY_DIR=${QUORVEL_THIRD_PARTY_DIR}
     -DQUORVEL_THIRD_PARTY_PREFIX=${third_party_prefix}
+    -DQUORVEL_THIRD_PARTY_WEB=${EMSCRIPTEN}
+    -DQUORVEL_THIRD_PARTY_JOBS=${QUORVEL_THIRD_PARTY_JOBS}
   OUTPUT_QUIET
   RESULT_VARIABLE failed)
 if(failed)
@@ -38,8 +43,11 @@ if(failed)
   message(FATAL_ERROR "building the third-party libraries failed; see ${third_party_build}")
 endif()
 
-list(APPEND CMAKE_FIND_ROOT_PATH "${third_party_prefix}")
+# First: Emscripten's sysroot has an SDL2 package of its own (its "port").
+list(PREPEND CMAKE_FIND_ROOT_PATH "${third_party_prefix}")
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
 # The game's executable, one folder up, takes SDL's WinMain from here.
-set_target_properties(SDL2::SDL2main PROPERTIES IMPORTED_GLOBAL TRUE)
+if(WIN32)
+  set_target_properties(SDL2::SDL2main PROPERTIES IMPORTED_GLOBAL TRUE)
+endif()

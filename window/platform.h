@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +82,18 @@ void ShowFatalErrorBox(const std::string& line);
 // The colour depth of `window` as its window system reports it, where SDL gives no
 // pixel format (as for a palette display on X11); empty where it cannot tell.
 std::optional<int> WindowSystemDepth(SDL_Window& window);
+
+// One pass of the loop: the event that ended the wait (none when the wait timed
+// out) and every other event queued handed over, the loop's turn, the paint.
+// It returns how long to wait before the next pass, in milliseconds (-1: until
+// input comes), or nothing once the program is to end.
+using LoopStep = std::function<std::optional<int>(const SDL_Event* woke)>;
+
+// Runs the loop, waiting `wait` milliseconds before the first pass. The desktop
+// waits for SDL's events itself and returns when `step` says the program ends.
+// The browser owns its loop: there `step` runs from the browser's callbacks (an
+// input event, a timeout for the next due timer), and this never returns.
+void RunLoop(const LoopStep& step, int wait);
 
 // What this platform's window system needs set up for the process before SDL opens
 // the display, and kept until SDL has closed it. Nothing on some platforms.

@@ -165,21 +165,32 @@ void TApplication::Run() {
   ShowWindowAs(*window_, LauncherShowState());
   // A window manager may have maximised it on the way.
   FollowWindowSize();
-  while (!loop_->Closed()) {
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, WaitMillis()) != 0) {
-      do {
-        Handle(event);
-      } while (SDL_PollEvent(&event) != 0);
-    }
-    loop_->Turn(Now());
-    HoldPointer(loop_->HoldPointer());
-    // The first paint waits for the window to show: a hidden window keeps nothing.
-    if (!shown_)
-      continue;
+  if (loop_->Closed())
+    return;
+  RunLoop([this](const SDL_Event* woke) { return Step(woke); }, WaitMillis());
+}
+
+std::optional<int> TApplication::Step(const SDL_Event* woke) {
+  SDL_Event event{};
+  bool queued = woke != nullptr;
+  if (queued)
+    event = *woke;
+  else
+    queued = SDL_PollEvent(&event) != 0;
+  while (queued) {
+    Handle(event);
+    queued = SDL_PollEvent(&event) != 0;
+  }
+  loop_->Turn(Now());
+  HoldPointer(loop_->HoldPointer());
+  // The first paint waits for the window to show: a hidden window keeps nothing.
+  if (shown_) {
     if (const std::optional<Frame> due = loop_->ToPaint())
       Repaint(*due);
   }
+  if (loop_->Closed())
+    return std::nullopt;
+  return WaitMillis();
 }
 
 void TApplication::Handle(const SDL_Event& event) {

@@ -41,6 +41,7 @@ class TApplication {
  private:
   void ResolveFonts();
   void ProveTexts();
+  std::optional<int> Step(const SDL_Event* woke);
   void Handle(const SDL_Event& event);
   void HandleWindow(const SDL_WindowEvent& event);
   const SDL_Event* PeekNext();
