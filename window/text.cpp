@@ -135,7 +135,7 @@ TextRenderer::OpenSize& TextRenderer::Open(const TFont& font, int factor) {
     Touch(open_, found);
     return open_.front();
   }
-  const FaceBytes& bytes = Bytes(resolved);
+  const FaceData& bytes = Bytes(resolved);
   // The bytes outlive every font opened from them; SDL frees the reader with the font.
   SDL_RWops* reader = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   FontHandle opened(reader == nullptr ? nullptr
@@ -162,7 +162,7 @@ GlyphSet* TextRenderer::Glyphs(std::string_view utf8, const TFont& font, int fac
     }
     size.glyphsTried = true;
     const ResolvedFont& resolved = Resolve(font.Name);
-    const FaceBytes& bytes = Bytes(resolved);
+    const FaceData& bytes = Bytes(resolved);
     if (const std::optional<GlyphShapes> shapes =
             ShapeGlyphs(bytes.data(), bytes.size(), resolved.Index, size.pixels))
       size.glyphs = GlyphSet::Make(*shapes, *size.font);
@@ -177,10 +177,10 @@ GlyphSet* TextRenderer::Glyphs(std::string_view utf8, const TFont& font, int fac
   return size.glyphs ? &*size.glyphs : nullptr;
 }
 
-const FaceBytes& TextRenderer::Bytes(const ResolvedFont& face) {
+const FaceData& TextRenderer::Bytes(const ResolvedFont& face) {
   if (const auto found = bytes_.find(face.File); found != bytes_.end())
     return found->second;
-  std::optional<FaceBytes> loaded = fonts_.Load(face);
+  std::optional<FaceData> loaded = fonts_.Load(face);
   if (!loaded || loaded->empty())
     throw FontError("cannot read " + face.File + " for \"" + face.Family + "\"");
   return bytes_.emplace(face.File, std::move(*loaded)).first->second;

@@ -110,7 +110,7 @@ class TextRenderer {
 
   OpenSize& Open(const TFont& font, int factor = 1);
   GlyphSet* Glyphs(std::string_view utf8, const TFont& font, int factor);
-  const FaceBytes& Bytes(const ResolvedFont& face);
+  const FaceData& Bytes(const ResolvedFont& face);
   // Moves a cache entry to the front, the most recently used.
   template <typename Entry>
   void Touch(std::list<Entry>& entries, typename std::list<Entry>::iterator entry) {
@@ -128,9 +128,9 @@ class TextRenderer {
   FontSystem fonts_;
   TextBudget budget_;
   std::map<std::string, ResolvedFont, std::less<>> resolved_;
-  // Each font file is read once; every size is opened from its bytes, so no file
-  // is opened once a family has been used, however often sizes come and go.
-  std::map<std::string, FaceBytes, std::less<>> bytes_;  // by file
+  // Each font file is loaded (mapped) once; every size is opened from its bytes, so
+  // no file is opened once a family has been used, however often sizes come and go.
+  std::map<std::string, FaceData, std::less<>> bytes_;  // by file
   // Most recently used first: a lookup finds the frame's texts at the front, and
   // eviction takes from the back.
   std::list<OpenSize> open_;
