@@ -3,9 +3,13 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "window/glyph_set.h"
+#include "window/glyph_shapes.h"
 #include "window/text.h"
 
 namespace quorvel {
@@ -79,6 +83,45 @@ TEST(GlyphText, ComposesTheTextRenderersPixels) {
                   (Extent{(whole->w + factor - 1) / factor, (whole->h + factor - 1) / factor}));
       }
     }
+  }
+}
+
+// The set-up check: shapes that place any one pair otherwise than the text
+// renderer does make no glyph set, so that face's texts are rasterised whole.
+TEST(GlyphText, AFaceWhosePairsDifferMakesNoSet) {
+  TextRenderer text;
+  const ResolvedFont& serif = text.Resolve("Times New Roman");
+  const std::optional<FaceData> bytes = SystemFonts().Load(serif);
+  ASSERT_TRUE(bytes);
+  const int pixels = 15;
+  const FontHandle reference(TTF_OpenFontIndexRW(
+      SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, pixels, serif.Index));
+  ASSERT_NE(reference, nullptr);
+  const std::optional<GlyphShapes> shapes =
+      ShapeGlyphs(bytes->data(), bytes->size(), serif.Index, pixels);
+  ASSERT_TRUE(shapes);
+  EXPECT_TRUE(GlyphSet::Make(*shapes, *reference));
+
+  const std::size_t one = kGlyphCharacters.find('1');
+  const std::size_t colon = kGlyphCharacters.find(':');
+  struct Change {
+    const char* what;
+    std::function<void(GlyphShapes&)> apply;
+  };
+  const std::vector<Change> changes{
+      {"\"11\" without its kerning",
+       [&](GlyphShapes& s) { s.pairs[one][one].first = s.alone[one]; }},
+      {"\"1:\" a pixel wider", [&](GlyphShapes& s) { s.pairs[one][colon].first.xAdvance += 64; }},
+      {"\":\" a pixel lower after \"1\"",
+       [&](GlyphShapes& s) { s.pairs[one][colon].second.yOffset -= 64; }},
+      {"\"1\" with one pixel's coverage off by one",
+       [&](GlyphShapes& s) { s.images[one].coverage.back() ^= 1; }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    GlyphShapes changed = *shapes;
+    change.apply(changed);
+    EXPECT_FALSE(GlyphSet::Make(changed, *reference));
   }
 }
 
