@@ -43,13 +43,9 @@ struct GlyphShapes {
   std::array<std::array<Pair, kGlyphCount>, kGlyphCount> pairs;  // [first][second]
 };
 
-// Whether this build's text renderer places glyphs as modelled here, so that
-// texts of the characters can be composed at all.
-extern const bool kShapesGlyphs;
-
-// Shapes and rasterises the characters as the text renderer does, from the font
-// file's bytes at `pixels` pixels; empty where this platform's text renderer
-// places glyphs in a way not modelled here (then texts are rasterised whole).
+// Shapes and rasterises the characters as the text renderer (SDL_ttf with
+// HarfBuzz) does, from the font file's bytes at `pixels` pixels; empty where the
+// face cannot be shaped so (then its texts are rasterised whole).
 std::optional<GlyphShapes> ShapeGlyphs(const unsigned char* bytes, std::size_t size, int index,
                                        int pixels);
 

@@ -71,8 +71,6 @@ bool Rasterise(FT_Face face, unsigned glyph, GlyphImage& image) {
 
 }  // namespace
 
-const bool kShapesGlyphs = true;
-
 std::optional<GlyphShapes> ShapeGlyphs(const unsigned char* bytes, std::size_t size, int index,
                                        int pixels) {
   FT_Library library = nullptr;

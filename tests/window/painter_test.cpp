@@ -11,7 +11,6 @@
 
 #include "rules/form1.h"
 #include "tests/sdl_pixels.h"
-#include "window/glyph_shapes.h"
 #include "window/painter.h"
 #include "window/sdl_handles.h"
 #include "window/text.h"
@@ -350,16 +349,14 @@ TEST_F(PaintedForm, PaintingAgainRasterisesNothingNew) {
   const auto afterFirst = text.Rasterised();
   PaintNow();
   EXPECT_EQ(text.Rasterised(), afterFirst);
-  // A new clock text is composed from the glyphs of the clock's face, where this
-  // build composes texts at all.
+  // A new clock text is composed from the glyphs of the clock's face.
   form.Label1.SetCaption("0:01");
   PaintNow();
-  const auto afterClock = afterFirst + (kShapesGlyphs ? 0 : 1);
-  EXPECT_EQ(text.Rasterised(), afterClock);
+  EXPECT_EQ(text.Rasterised(), afterFirst);
   // Any other text is rasterised once.
   form.Label1.SetCaption("0:01 ?");
   PaintNow();
-  EXPECT_EQ(text.Rasterised(), afterClock + 1);
+  EXPECT_EQ(text.Rasterised(), afterFirst + 1);
 }
 
 // Each kind of change, painted only where it damaged the previous frame, must
