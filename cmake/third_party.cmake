@@ -47,6 +47,10 @@ endif()
 list(PREPEND CMAKE_FIND_ROOT_PATH "${third_party_prefix}")
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
+# HarfBuzz 6.0.0's installed package names its headers "/harfbuzz", outside the
+# prefix; SDL2_ttf only links it, the clock's glyph shaping includes its headers.
+set_target_properties(harfbuzz::harfbuzz PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${third_party_prefix}/include/harfbuzz")
 # The game's executable, one folder up, takes SDL's WinMain from here.
 if(WIN32)
   set_target_properties(SDL2::SDL2main PROPERTIES IMPORTED_GLOBAL TRUE)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,6 +44,13 @@ std::optional<std::string> MatchedAs(const std::optional<FontMatch>& match,
 }
 
 }  // namespace
+
+FaceData::FaceData(FaceBytes held) {
+  auto owned = std::make_shared<const FaceBytes>(std::move(held));
+  data_ = owned->data();
+  size_ = owned->size();
+  owner_ = std::move(owned);
+}
 
 std::span<const std::string_view> MetricCompatible(std::string_view family) {
   for (const Substitutes& entry : kSubstitutes) {

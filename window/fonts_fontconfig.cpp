@@ -1,3 +1,8 @@
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -49,7 +54,7 @@ std::optional<FontMatch> AskFontconfig(FcConfig& config, std::string_view family
   return match;
 }
 
-std::optional<FaceBytes> ReadFile(const ResolvedFont& face) {
+std::optional<FaceData> ReadFile(const ResolvedFont& face) {
   std::ifstream file(face.File, std::ios::binary | std::ios::ate);
   if (!file)
     return std::nullopt;
@@ -61,7 +66,28 @@ std::optional<FaceBytes> ReadFile(const ResolvedFont& face) {
   FaceBytes bytes(static_cast<std::size_t>(size));
   if (!file.read(reinterpret_cast<char*>(bytes.data()), size))
     return std::nullopt;
-  return bytes;
+  return FaceData(std::move(bytes));
+}
+
+// Mapped read-only: a font is half a megabyte, of which the text engine reads a
+// few tables and the glyphs it draws. Read whole where the file cannot be mapped.
+std::optional<FaceData> MapFile(const ResolvedFont& face) {
+  const int fd = open(face.File.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return std::nullopt;
+  struct stat status {};
+  void* mapped = MAP_FAILED;
+  std::size_t size = 0;
+  if (fstat(fd, &status) == 0 && status.st_size > 0) {
+    size = static_cast<std::size_t>(status.st_size);
+    mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  }
+  close(fd);  // the mapping keeps the file
+  if (mapped == MAP_FAILED)
+    return ReadFile(face);
+  std::shared_ptr<const void> owner(
+      mapped, [size](const void* pages) { munmap(const_cast<void*>(pages), size); });
+  return FaceData(std::move(owner), static_cast<const unsigned char*>(mapped), size);
 }
 
 using ConfigHandle = std::shared_ptr<FcConfig>;
@@ -115,7 +141,7 @@ FontSystem SystemFonts() {
       return std::nullopt;
     return AskFontconfig(*config, family);
   };
-  return FontSystem{std::move(query), ReadFile};
+  return FontSystem{std::move(query), MapFile};
 }
 
 }  // namespace quorvel

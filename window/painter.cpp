@@ -30,12 +30,7 @@ class Canvas {
 
   // The text's top-left at x, y.
   void Text(std::string_view utf8, const TFont& font, int x, int y) {
-    if (const SDL_Surface* rendered = text_.Render(utf8, font, factor_)) {
-      SDL_Rect at{x * factor_, y * factor_, rendered->w, rendered->h};
-      // Blending, as the text was rasterised onto a transparent background. SDL
-      // only reads the source; its signature predates const.
-      SDL_BlitSurface(const_cast<SDL_Surface*>(rendered), nullptr, target_, &at);
-    }
+    text_.Draw(utf8, font, factor_, target_, x * factor_, y * factor_);
   }
 
  private:

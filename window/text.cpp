@@ -1,6 +1,7 @@
 #include "window/text.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace quorvel {
 namespace {
@@ -67,18 +68,15 @@ TextRenderer::TextRenderer(FontSystem fonts, TextBudget budget)
     : fonts_(std::move(fonts)), budget_(budget) {}
 
 template <typename Entry>
-void TextRenderer::MakeRoom(std::vector<Entry>& entries, std::size_t& held, std::size_t budget,
-                            std::size_t incoming) {
-  while (!entries.empty() && held + incoming > budget) {
-    auto oldest = entries.end();
-    for (auto e = entries.begin(); e != entries.end(); ++e) {
-      if (e->use.frame != frame_ && (oldest == entries.end() || e->use.last < oldest->use.last))
-        oldest = e;
-    }
-    if (oldest == entries.end())
+void TextRenderer::MakeRoom(std::list<Entry>& entries, std::size_t& held, std::size_t budget,
+                            std::size_t count, std::size_t incoming) {
+  while (!entries.empty() && (held + incoming > budget || entries.size() >= count)) {
+    // The back is the least recently used; when it was used in this frame, so
+    // was every other entry.
+    if (entries.back().use.frame == frame_)
       return;
-    held -= oldest->use.bytes;
-    entries.erase(oldest);
+    held -= entries.back().use.bytes;
+    entries.pop_back();
   }
 }
 
@@ -97,7 +95,7 @@ void TextRenderer::Prove(std::string_view utf8, const TFont& font, int factor) {
     return FontError("the font " + face.File + " for \"" + font.Name + "\" cannot draw \"" +
                      std::string(utf8) + "\": " + why);
   };
-  TTF_Font& opened = Open(font, factor);
+  TTF_Font& opened = *Open(font, factor).font;
   const SDL_Color color{font.Color.r, font.Color.g, font.Color.b, SDL_ALPHA_OPAQUE};
   // Glyph by glyph: a face cut short draws some glyphs and leaves others empty.
   bool blank = true;
@@ -127,17 +125,17 @@ void TextRenderer::Prove(std::string_view utf8, const TFont& font, int factor) {
     throw cannot("it draws nothing");
 }
 
-TTF_Font& TextRenderer::Open(const TFont& font, int factor) {
+TextRenderer::OpenSize& TextRenderer::Open(const TFont& font, int factor) {
   const ResolvedFont& resolved = Resolve(font.Name);
   const int pixels = PointsToPixels(font.Size) * factor;
   const auto found = std::find_if(open_.begin(), open_.end(), [&](const OpenSize& o) {
     return o.pixels == pixels && o.file == resolved.File;
   });
   if (found != open_.end()) {
-    Touch(found->use);
-    return *found->font;
+    Touch(open_, found);
+    return open_.front();
   }
-  const FaceBytes& bytes = Bytes(resolved);
+  const FaceData& bytes = Bytes(resolved);
   // The bytes outlive every font opened from them; SDL frees the reader with the font.
   SDL_RWops* reader = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   FontHandle opened(reader == nullptr ? nullptr
@@ -146,46 +144,90 @@ TTF_Font& TextRenderer::Open(const TFont& font, int factor) {
     throw FontError("cannot open " + resolved.File + " for \"" + font.Name +
                     "\": " + TTF_GetError());
   const std::size_t cost = OpenSizeBytes(pixels);
-  MakeRoom(open_, fontBytes_, budget_.fonts, cost);
-  OpenSize entry{resolved.File, pixels, std::move(opened), {}};
-  entry.use.bytes = cost;
-  Touch(entry.use);
+  MakeRoom(open_, fontBytes_, budget_.fonts, std::numeric_limits<std::size_t>::max(), cost);
+  OpenSize entry{resolved.File, pixels, std::move(opened), {frame_, cost}, {}, false, {}};
   fontBytes_ += cost;
-  open_.push_back(std::move(entry));
-  return *open_.back().font;
+  open_.push_front(std::move(entry));
+  return open_.front();
 }
 
-const FaceBytes& TextRenderer::Bytes(const ResolvedFont& face) {
+GlyphSet* TextRenderer::Glyphs(std::string_view utf8, const TFont& font, int factor) {
+  if (!GlyphSet::Covers(utf8))
+    return nullptr;
+  OpenSize& size = Open(font, factor);
+  if (!size.glyphsTried) {
+    if (size.firstText.empty() || size.firstText == utf8) {
+      size.firstText.assign(utf8);
+      return nullptr;
+    }
+    size.glyphsTried = true;
+    const ResolvedFont& resolved = Resolve(font.Name);
+    const FaceData& bytes = Bytes(resolved);
+    if (const std::optional<GlyphShapes> shapes =
+            ShapeGlyphs(bytes.data(), bytes.size(), resolved.Index, size.pixels))
+      size.glyphs = GlyphSet::Make(*shapes, *size.font);
+    if (size.glyphs) {
+      // The images in the first colour drawn are made with the set; more colours
+      // are rare (the clock keeps its colour) and small.
+      const std::size_t cost = size.glyphs->Bytes() * 5;
+      size.use.bytes += cost;
+      fontBytes_ += cost;
+    }
+  }
+  return size.glyphs ? &*size.glyphs : nullptr;
+}
+
+const FaceData& TextRenderer::Bytes(const ResolvedFont& face) {
   if (const auto found = bytes_.find(face.File); found != bytes_.end())
     return found->second;
-  std::optional<FaceBytes> loaded = fonts_.Load(face);
+  std::optional<FaceData> loaded = fonts_.Load(face);
   if (!loaded || loaded->empty())
     throw FontError("cannot read " + face.File + " for \"" + face.Family + "\"");
   return bytes_.emplace(face.File, std::move(*loaded)).first->second;
 }
 
-// A label is measured when it shows, and drawn right after: rasterising it now
-// shapes the text once for both instead of twice. The blended surface has the
-// caption's width and one line's height.
 Extent TextRenderer::Measure(std::string_view utf8, const TFont& font, int factor) {
   const auto inForm = [factor](int pixels) { return (pixels + factor - 1) / factor; };
-  if (const SDL_Surface* rendered = Render(utf8, font, factor))
-    return {inForm(rendered->w), inForm(rendered->h)};
-  return {0, inForm(TTF_FontHeight(&Open(font, factor)))};
+  if (const GlyphSet* glyphs = Glyphs(utf8, font, factor)) {
+    const Extent extent = glyphs->Measure(utf8);
+    return {inForm(extent.Width), inForm(extent.Height)};
+  }
+  TTF_Font& face = *Open(font, factor).font;
+  if (utf8.empty())
+    return {0, inForm(TTF_FontHeight(&face))};
+  // The extent the text renderer gives its surface for this text.
+  scratch_.assign(utf8);
+  int width = 0;
+  int height = 0;
+  if (TTF_SizeUTF8(&face, scratch_.c_str(), &width, &height) != 0)
+    throw std::runtime_error("cannot measure \"" + scratch_ + "\": " + TTF_GetError());
+  return {inForm(width), inForm(height)};
+}
+
+void TextRenderer::Draw(std::string_view utf8, const TFont& font, int factor, SDL_Surface* target,
+                        int x, int y) {
+  if (GlyphSet* glyphs = Glyphs(utf8, font, factor)) {
+    glyphs->Draw(utf8, font.Color, target, x, y);
+  } else if (const SDL_Surface* rendered = Render(utf8, font, factor)) {
+    SDL_Rect at{x, y, rendered->w, rendered->h};
+    // Blending, as the text was rasterised onto a transparent background. SDL
+    // only reads the source; its signature predates const.
+    SDL_BlitSurface(const_cast<SDL_Surface*>(rendered), nullptr, target, &at);
+  }
 }
 
 const SDL_Surface* TextRenderer::Render(std::string_view utf8, const TFont& font, int factor) {
   if (utf8.empty())
     return nullptr;
   const auto cached = std::find_if(rendered_.begin(), rendered_.end(), [&](const Rendered& r) {
-    return r.text == utf8 && r.font == font && r.factor == factor;
+    return r.factor == factor && r.text == utf8 && r.font == font;
   });
   if (cached != rendered_.end()) {
-    Touch(cached->use);
-    return cached->surface.get();
+    Touch(rendered_, cached);
+    return rendered_.front().surface.get();
   }
   const SDL_Color color{font.Color.r, font.Color.g, font.Color.b, SDL_ALPHA_OPAQUE};
-  TTF_Font& face = Open(font, factor);
+  TTF_Font& face = *Open(font, factor).font;
   scratch_.assign(utf8);
   SurfaceHandle surface(TTF_RenderUTF8_Blended(&face, scratch_.c_str(), color));
   if (!surface)
@@ -193,13 +235,11 @@ const SDL_Surface* TextRenderer::Render(std::string_view utf8, const TFont& font
   SDL_SetSurfaceBlendMode(surface.get(), SDL_BLENDMODE_BLEND);
   ++rasterised_;
   const std::size_t cost = SurfaceBytes(*surface);
-  MakeRoom(rendered_, textBytes_, budget_.texts, cost);
-  Rendered entry{std::string(utf8), font, factor, std::move(surface), {}};
-  entry.use.bytes = cost;
-  Touch(entry.use);
+  MakeRoom(rendered_, textBytes_, budget_.texts, budget_.textCount, cost);
   textBytes_ += cost;
-  rendered_.push_back(std::move(entry));
-  return rendered_.back().surface.get();
+  rendered_.push_front(
+      Rendered{std::string(utf8), font, factor, std::move(surface), {frame_, cost}});
+  return rendered_.front().surface.get();
 }
 
 }  // namespace quorvel

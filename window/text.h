@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +17,7 @@
 #include "rules/components.h"
 #include "rules/font.h"
 #include "window/fonts.h"
+#include "window/glyph_set.h"
 #include "window/sdl_handles.h"
 
 namespace quorvel {
@@ -24,13 +27,15 @@ class FontError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// How much the caches may hold, in bytes. The largest frame, the about screen,
-// draws about 0.55 MB of text at two sizes; the texts' budget holds it, and what
-// one frame uses is kept even beyond a budget. Larger budgets only keep more clock
-// images and sizes of past games, which a long session grows by without need.
+// How much the caches may hold, in bytes and in texts. The largest frame, the
+// about screen, draws about 0.55 MB of text at two sizes; the texts' budget holds
+// it, and what one frame uses is kept even beyond a budget. The form has fewer
+// than twenty texts; the clock's are composed from glyphs and never kept, so a
+// long game leaves no trail of dead clock texts behind.
 struct TextBudget {
   std::size_t texts = std::size_t{768} * 1024;
   std::size_t fonts = std::size_t{512} * 1024;  // as estimated for each open size
+  std::size_t textCount = 48;
 };
 
 // Measures and rasterises the form's texts. A font's size in points becomes its
@@ -42,9 +47,15 @@ class TextRenderer {
 
   // A label's self-sized extent: the caption's width and one line's height, in form
   // pixels for text drawn at `factor`, rounded up so that the text drawn at that
-  // factor lies inside the label. The text is rasterised and cached on the way, as
-  // it is about to be drawn.
+  // factor lies inside the label. Laid out only, not rasterised.
   Extent Measure(std::string_view utf8, const TFont& font, int factor = 1);
+  // Blends the text in font.Color onto `target` with its top-left at (x, y), in the
+  // target's pixels and within its clip rectangle, as blitting Render's surface
+  // there would. A text made only of kGlyphCharacters is composed from glyph
+  // images instead, once a second such text is drawn in the same face and size
+  // and the face composes exactly (checked pair by pair, once).
+  void Draw(std::string_view utf8, const TFont& font, int factor, SDL_Surface* target, int x,
+            int y);
   // The text in font.Color on a transparent background (32-bit ARGB, blended), with the
   // face opened at `factor` times the font's pixel size; cached, and rasterised again only
   // when text, font, colour or factor differ. Valid until the frame after the one it was
@@ -63,8 +74,11 @@ class TextRenderer {
   // uses stays, even over the budget.
   void StartFrame() { ++frame_; }
 
-  // How many texts were rasterised so far; a text served from the cache adds nothing.
+  // How many texts were rasterised so far; a text served from the cache or
+  // composed from glyphs adds nothing.
   std::uint64_t Rasterised() const { return rasterised_; }
+  // How many texts are cached as surfaces.
+  std::size_t TextCount() const { return rendered_.size(); }
   // What the caches hold now, in bytes (the fonts' as estimated), and how many sizes are open.
   std::size_t TextBytes() const { return textBytes_; }
   std::size_t FontBytes() const { return fontBytes_; }
@@ -72,7 +86,6 @@ class TextRenderer {
 
  private:
   struct Use {
-    std::uint64_t last = 0;   // for least-recently-used order
     std::uint64_t frame = 0;  // the frame that used it last
     std::size_t bytes = 0;
   };
@@ -88,17 +101,26 @@ class TextRenderer {
     int pixels = 0;
     FontHandle font;
     Use use;
+    // The glyph set is made when a second text of its characters comes: a size
+    // the clock only passes through while it grows draws one text.
+    std::string firstText;
+    bool glyphsTried = false;
+    std::optional<GlyphSet> glyphs;
   };
 
-  TTF_Font& Open(const TFont& font, int factor = 1);
-  const FaceBytes& Bytes(const ResolvedFont& face);
-  void Touch(Use& use) {
-    use.last = ++uses_;
-    use.frame = frame_;
-  }
-  // Evicts until `incoming` more bytes fit in `budget`, or only this frame's are left.
+  OpenSize& Open(const TFont& font, int factor = 1);
+  GlyphSet* Glyphs(std::string_view utf8, const TFont& font, int factor);
+  const FaceData& Bytes(const ResolvedFont& face);
+  // Moves a cache entry to the front, the most recently used.
   template <typename Entry>
-  void MakeRoom(std::vector<Entry>& entries, std::size_t& held, std::size_t budget,
+  void Touch(std::list<Entry>& entries, typename std::list<Entry>::iterator entry) {
+    entry->use.frame = frame_;
+    entries.splice(entries.begin(), entries, entry);
+  }
+  // Evicts the least recently used until `incoming` more bytes fit in `budget` and
+  // one more entry in `count`, or only this frame's are left.
+  template <typename Entry>
+  void MakeRoom(std::list<Entry>& entries, std::size_t& held, std::size_t budget, std::size_t count,
                 std::size_t incoming);
 
   // Declared first so that the library outlives every font and surface below.
@@ -106,15 +128,16 @@ class TextRenderer {
   FontSystem fonts_;
   TextBudget budget_;
   std::map<std::string, ResolvedFont, std::less<>> resolved_;
-  // Each font file is read once; every size is opened from its bytes, so no file
-  // is opened once a family has been used, however often sizes come and go.
-  std::map<std::string, FaceBytes, std::less<>> bytes_;  // by file
-  std::vector<OpenSize> open_;
-  std::vector<Rendered> rendered_;
+  // Each font file is loaded (mapped) once; every size is opened from its bytes, so
+  // no file is opened once a family has been used, however often sizes come and go.
+  std::map<std::string, FaceData, std::less<>> bytes_;  // by file
+  // Most recently used first: a lookup finds the frame's texts at the front, and
+  // eviction takes from the back.
+  std::list<OpenSize> open_;
+  std::list<Rendered> rendered_;
   std::size_t fontBytes_ = 0;
   std::size_t textBytes_ = 0;
   std::string scratch_;  // a NUL-terminated copy for SDL_ttf, reused
-  std::uint64_t uses_ = 0;
   std::uint64_t frame_ = 1;
   std::uint64_t rasterised_ = 0;
 };

@@ -68,13 +68,24 @@ class WaylandFrame::Buffer {
   bool Fits(int width, int height) const { return width == width_ && height == height_; }
   bool Busy() const { return busy_; }
 
-  // Copies `frame` (of this buffer's size and format) in and hands it over.
+  // The rows `damage` covers are no longer what this buffer holds.
+  void Outdate(const SDL_Rect& damage) {
+    const int top = std::clamp(damage.y, 0, height_);
+    const int bottom = std::clamp(damage.y + damage.h, top, height_);
+    std::fill(stale_.begin() + top, stale_.begin() + bottom, std::uint8_t{1});
+  }
+
+  // Copies the rows of `frame` (of this buffer's size and format) that changed
+  // since this buffer last took it, and hands it over. A new buffer takes all.
   void AttachTo(wl_surface& surface, const SDL_Surface& frame) {
     for (int y = 0; y < height_; ++y) {
+      if (stale_[static_cast<std::size_t>(y)] == 0)
+        continue;
       std::memcpy(
           static_cast<char*>(pixels_) + static_cast<std::ptrdiff_t>(y) * stride_,
           static_cast<const char*>(frame.pixels) + static_cast<std::ptrdiff_t>(y) * frame.pitch,
           static_cast<std::size_t>(stride_));
+      stale_[static_cast<std::size_t>(y)] = 0;
     }
     wl_surface_attach(&surface, buffer_, 0, 0);
     busy_ = true;
@@ -93,6 +104,8 @@ class WaylandFrame::Buffer {
   void* pixels_ = nullptr;
   wl_buffer* buffer_ = nullptr;
   bool busy_ = false;
+  std::vector<std::uint8_t> stale_ =
+      std::vector<std::uint8_t>(static_cast<std::size_t>(height_), 1);
 };
 
 void WaylandFrame::Global(void* data, wl_registry* registry, std::uint32_t name,
@@ -161,8 +174,9 @@ WaylandFrame::Buffer& WaylandFrame::FreeBuffer() {
   }
 }
 
-// Each buffer takes the whole frame, so a buffer that missed frames is whole
-// again; the compositor is told only what changed.
+// Every buffer remembers which rows changed since it last took the frame: the
+// one attached takes those (its own missed frames' as well as this one's), and
+// the compositor is told only what changed in this frame.
 void WaylandFrame::Present(std::span<const SDL_Rect> damage) {
   if (damage.empty())
     return;
@@ -178,6 +192,10 @@ void WaylandFrame::Present(std::span<const SDL_Rect> damage) {
     SDL_SetWindowMaximumSize(&window_, points, rows);
   }
   Buffer& buffer = FreeBuffer();
+  for (const std::unique_ptr<Buffer>& each : buffers_) {
+    for (const SDL_Rect& r : damage)
+      each->Outdate(r);
+  }
   buffer.AttachTo(*surface_, *frame_);
   // The compositor's scale for this window: pixels per surface unit.
   const int scale = points > 0 ? std::max(1, frame_->w / points) : 1;

@@ -107,9 +107,11 @@ TEST(GdiFonts, AFaceOfACollectionComesWholeWithItsIndex) {
   TextRenderer text;
   const ResolvedFont serif = text.Resolve("Times New Roman");
   const ResolvedFont sans = text.Resolve("MS Sans Serif");
-  std::optional<FaceBytes> serifBytes = system.Load(serif);
-  std::optional<FaceBytes> sansBytes = system.Load(sans);
-  ASSERT_TRUE(serifBytes && sansBytes);
+  const std::optional<FaceData> serifData = system.Load(serif);
+  const std::optional<FaceData> sansData = system.Load(sans);
+  ASSERT_TRUE(serifData && sansData);
+  std::optional<FaceBytes> serifBytes = serifData->Copy();
+  std::optional<FaceBytes> sansBytes = sansData->Copy();
   if (serif.Index != 0 || sans.Index != 0 || (*serifBytes)[0] == 't' || (*sansBytes)[0] == 't')
     GTEST_SKIP() << "the faces are in collections already";
 
@@ -128,7 +130,9 @@ TEST(GdiFonts, AFaceOfACollectionComesWholeWithItsIndex) {
   EXPECT_EQ(match->Families.front(), renamed(sans.Family));
   EXPECT_EQ(match->Index, 1);
   const ResolvedFont face{match->Families.front(), match->File, match->Index};
-  EXPECT_EQ(system.Load(face), collection);
+  const std::optional<FaceData> loaded = system.Load(face);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->Copy(), collection);
 
   // The face opened from the collection is the sans one: it measures as the original.
   TextRenderer fromCollection(system);

@@ -130,7 +130,9 @@ TEST(TextRenderer, AFontThatCannotBeReadOrOpenedIsAFontError) {
 // the letters fails then, naming the face, the text and why.
 TEST(TextRenderer, ProvingATextFindsAFaceThatCannotDrawIt) {
   const ResolvedFont sans = TextRenderer().Resolve("MS Sans Serif");
-  const std::optional<FaceBytes> whole = SystemFonts().Load(sans);
+  const std::optional<FaceData> loaded = SystemFonts().Load(sans);
+  const std::optional<FaceBytes> whole =
+      loaded ? std::optional<FaceBytes>(loaded->Copy()) : std::nullopt;
   ASSERT_TRUE(whole && whole->size() > 2000) << sans.File;
   const auto cut = [&](std::size_t size) {
     return FaceBytes(whole->begin(), whole->begin() + static_cast<std::ptrdiff_t>(size));
@@ -177,7 +179,7 @@ TEST(SystemFonts, ResolveToTheFamiliesOrTheirMetricTwins) {
   EXPECT_TRUE(serif.Family == "Times New Roman" || serif.Family == "Liberation Serif" ||
               serif.Family == "Tinos")
       << serif.Family;
-  const std::optional<FaceBytes> serifBytes = system.Load(serif);
+  const std::optional<FaceData> serifBytes = system.Load(serif);
   ASSERT_TRUE(serifBytes) << serif.File;
   EXPECT_GT(serifBytes->size(), 10000u) << serif.File;
 
@@ -186,7 +188,7 @@ TEST(SystemFonts, ResolveToTheFamiliesOrTheirMetricTwins) {
   EXPECT_TRUE(sans.Family == "MS Sans Serif" || sans.Family == "Microsoft Sans Serif" ||
               sans.Family == "Liberation Sans" || sans.Family == "Arimo")
       << sans.Family;
-  const std::optional<FaceBytes> sansBytes = system.Load(sans);
+  const std::optional<FaceData> sansBytes = system.Load(sans);
   ASSERT_TRUE(sansBytes) << sans.File;
   EXPECT_GT(sansBytes->size(), 10000u) << sans.File;
   std::cout << "resolved: " << serif.Family << " (" << serif.File << "), " << sans.Family << " ("
@@ -212,7 +214,7 @@ TEST(SystemFonts, TheBytesAreAFontFile) {
   const FontSystem system = SystemFonts();
   for (const std::string_view family : {"Times New Roman", "MS Sans Serif"}) {
     SCOPED_TRACE(family);
-    const std::optional<FaceBytes> bytes = system.Load(text.Resolve(family));
+    const std::optional<FaceData> bytes = system.Load(text.Resolve(family));
     ASSERT_TRUE(bytes && bytes->size() > 4);
     const std::string signature(bytes->begin(), bytes->begin() + 4);
     EXPECT_TRUE(signature == std::string("\0\1\0\0", 4) || signature == "OTTO" ||

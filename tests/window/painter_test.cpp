@@ -349,7 +349,12 @@ TEST_F(PaintedForm, PaintingAgainRasterisesNothingNew) {
   const auto afterFirst = text.Rasterised();
   PaintNow();
   EXPECT_EQ(text.Rasterised(), afterFirst);
+  // A new clock text is composed from the glyphs of the clock's face.
   form.Label1.SetCaption("0:01");
+  PaintNow();
+  EXPECT_EQ(text.Rasterised(), afterFirst);
+  // Any other text is rasterised once.
+  form.Label1.SetCaption("0:01 ?");
   PaintNow();
   EXPECT_EQ(text.Rasterised(), afterFirst + 1);
 }

@@ -122,3 +122,31 @@ TEST(TextRenderer, FindsItsRecentTextsAmongManyEvicted) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// However large the byte budget, the cache keeps a bounded number of texts, the
+// most recent; measuring a text lays it out without rasterising it.
+TEST(TextRenderer, KeepsABoundedNumberOfTextsAndMeasuresWithoutRasterising) {
+  const TFont label{"MS Sans Serif", 19, Charset::Cyrillic, clBlue};
+  TextRenderer text(SystemFonts(), TextBudget{.texts = std::size_t{64} << 20, .textCount = 8});
+  std::vector<const SDL_Surface*> drawn;
+  for (int n = 0; n < 50; ++n) {
+    text.StartFrame();
+    drawn.push_back(text.Render("Результат " + std::to_string(n), label));
+  }
+  EXPECT_EQ(text.TextCount(), 8u);
+  text.StartFrame();
+  EXPECT_EQ(text.Render("Результат 49", label), drawn[49]);
+  EXPECT_EQ(text.Render("Результат 42", label), drawn[42]);
+  EXPECT_EQ(text.Rasterised(), 50u);
+
+  const Extent measured = text.Measure("Лучший Результат", label);
+  EXPECT_EQ(text.Rasterised(), 50u);
+  const SDL_Surface* rendered = text.Render("Лучший Результат", label);
+  EXPECT_EQ(measured, (Extent{rendered->w, rendered->h}));
+}
+
+}  // namespace
+}  // namespace quorvel
