@@ -37,7 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Where the display comes from.
-enum class Screen { Own, Palette, Unset, NoServer };
+enum class Screen { Own, Palette, ThirtyBit, Unset, NoServer };
 // CommentedOut: the system's fonts named only inside comments, among tens of
 // thousands of them, and an empty folder outside; Fifo: the configuration a FIFO.
 // BrokenFace: Liberation Sans and Serif, the serif's outlines all zeros;
@@ -212,6 +212,14 @@ const std::vector<HostileCase> kCases{
      .end = End::ByItself,
      .exitCode = 1,
      .line = "quorvel: the display has 8-bit colour; the game needs true colour (16-bit or more)"},
+    // True colour, but in a layout SDL 2 has no window surface for.
+    {.name = "ThirtyBitScreen",
+     .screen = Screen::ThirtyBit,
+     .play = Play::Fails,
+     .end = End::ByItself,
+     .exitCode = 1,
+     .line = "quorvel: the display has 30-bit colour, which SDL cannot draw on; the game needs "
+             "16-, 24- or 32-bit colour"},
     {.name = "TwoInstances", .company = Company::SecondInstance},
     // The mend for a missing bus must not hide one that is there.
     {.name = "SessionBusPresent", .company = Company::SessionBus},
@@ -503,8 +511,9 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
 
   std::optional<XSession> x;
   std::string display;
-  if (c.screen == Screen::Own || c.screen == Screen::Palette) {
-    x.emplace(XSession::Options{.depth = c.screen == Screen::Palette ? 8 : 24});
+  if (c.screen == Screen::Own || c.screen == Screen::Palette || c.screen == Screen::ThirtyBit) {
+    const int depth = c.screen == Screen::Palette ? 8 : c.screen == Screen::ThirtyBit ? 30 : 24;
+    x.emplace(XSession::Options{.depth = depth});
     display = x->DisplayName();
     known_.insert(x->ServerPid());
     x->MovePointer({20, 20});
