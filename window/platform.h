@@ -109,6 +109,10 @@ class PlatformHooks {
   // Whether `event` says that another client destroyed the watched window: it is
   // then gone as if closed, and SDL must not take it down.
   bool Destroyed(const SDL_Event& event) const;
+  // SDL tells a broken Wayland connection (the compositor ended) only as a quit.
+  // Called on a quit: when the connection broke, ends the program as a lost X
+  // display does, with status 1 and that one line.
+  void EndIfDisplayLost() const;
 };
 
 }  // namespace quorvel

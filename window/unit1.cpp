@@ -203,6 +203,7 @@ void TApplication::Handle(const SDL_Event& event) {
     return;
   }
   if (event.type == SDL_QUIT) {
+    platform_.EndIfDisplayLost();
     loop_->Close();
     return;
   }
