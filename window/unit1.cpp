@@ -13,6 +13,7 @@
 
 #include "input/window_size.h"
 #include "window/display_depth.h"
+#include "window/exhaustion.h"
 #include "window/painter.h"
 #include "window/scale_factor.h"
 #include "window/sdl_pointer.h"
@@ -46,6 +47,7 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
+  RequireFreeDescriptors();
   // A click that activates the window is a click on the game.
   SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // A plain desktop window: the compositor keeps compositing it.
