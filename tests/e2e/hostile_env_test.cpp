@@ -538,6 +538,10 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
 #ifdef QUORVEL_SANITIZED_GAME
   if (c.addressSpaceMiB > 0)
     GTEST_SKIP() << "a sanitizer reserves terabytes of address space at start";
+  // UBSan tests whether memory is readable through a pipe of its own, which
+  // needs two descriptors; a limit of four leaves one.
+  if (c.descriptorLimit >= 0 && c.descriptorLimit < 5)
+    GTEST_SKIP() << "the sanitizers need two descriptors of their own";
 #endif
 
   std::optional<XSession> x;
