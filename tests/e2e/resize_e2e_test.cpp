@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "tests/e2e/bands.h"
+#include "tests/e2e/child_process.h"
 #include "tests/e2e/hostile_env.h"
 #include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
@@ -55,6 +56,32 @@ class ResizedByAnotherClient : public ::testing::TestWithParam<HugeSize> {
 
   std::string Output() const { return ReadFile(scratch_ / "output"); }
 
+  // The window's size as the X server has it, in xdotool's words ("WIDTH=688").
+  std::string Geometry() {
+    const fs::path out = scratch_ / "geometry";
+    ChildProcess client(ChildProcess::Options{
+        .argv = {XDOTOOL_PROGRAM, "search", "--class", "quorvel", "getwindowgeometry", "--shell",
+                 "%@"},
+        .environment = EnvironmentWith(CurrentEnvironment(), "DISPLAY", game_->X().DisplayName()),
+        .stdoutPath = out.string()});
+    client.WaitForExit(kDeadline);
+    return ReadFile(out);
+  }
+
+  // Polls until the server has the window at its stored size again.
+  bool BackAtTheStoredSize() {
+    const auto until = SteadyClock::now() + kDeadline;
+    for (;;) {
+      const std::string geometry = Geometry();
+      if (geometry.find("WIDTH=688\n") != std::string::npos &&
+          geometry.find("HEIGHT=446\n") != std::string::npos)
+        return true;
+      if (SteadyClock::now() > until)
+        return false;
+      std::this_thread::sleep_for(milliseconds{20});
+    }
+  }
+
   // The game answers as at its stored size: a movement beside the field loses,
   // and nothing beside the client area was drawn on.
   void ExpectPlaysOnAtTheStoredSize() {
@@ -78,6 +105,7 @@ class ResizedByAnotherClient : public ::testing::TestWithParam<HugeSize> {
 // Once: the size is refused, and the window goes back to the size it had.
 TEST_P(ResizedByAnotherClient, OnceGoesBackToItsSizeAndPlaysOn) {
   Resize(GetParam().width, GetParam().height);
+  EXPECT_TRUE(BackAtTheStoredSize()) << Geometry() << game_->GameState();
   ExpectPlaysOnAtTheStoredSize();
   EXPECT_EQ(Output(), "");
 }
