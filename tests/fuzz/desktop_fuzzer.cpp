@@ -1,6 +1,7 @@
 // Feeds the placement whatever an X server may say about its desktop (the screen,
-// RandR monitors, _NET_WORKAREA, _NET_CURRENT_DESKTOP, the resource database and
-// GDK_SCALE), as any client may set them, and checks where the window goes.
+// RandR monitors, _NET_WORKAREA, _NET_CURRENT_DESKTOP, the Xft.dpi resource as
+// Xlib read it, and GDK_SCALE), as any client may set them, and checks where the
+// window goes.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -38,7 +39,7 @@ bool Inside(const TRect& inner, const TRect& outer) {
 
 // What Xlib hands over: ints for the screen and monitors, 32-bit CARDINALs in
 // longs for properties (any value, the property's owner being anyone).
-X11Readings Read(FuzzedDataProvider& in, std::string& resources, std::string& gdkScale) {
+X11Readings Read(FuzzedDataProvider& in, std::string& gdkScale) {
   X11Readings r;
   const auto anyInt = [&] { return static_cast<long>(in.ConsumeIntegral<int>()); };
   const auto cardinal = [&] { return static_cast<long>(in.ConsumeIntegral<std::uint32_t>()); };
@@ -58,10 +59,9 @@ X11Readings Read(FuzzedDataProvider& in, std::string& resources, std::string& gd
     gdkScale = in.ConsumeRandomLengthString(16);
     r.gdkScale = gdkScale;
   }
-  if (in.ConsumeBool()) {
-    resources = in.ConsumeRemainingBytesAsString();
-    r.resources = resources;
-  }
+  // Any double, as a resource database may spell any number.
+  if (in.ConsumeBool())
+    r.xftDpi = in.ConsumeFloatingPoint<double>();
   return r;
 }
 
@@ -101,8 +101,7 @@ void CheckPlacement(const X11Readings& readings) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  std::string resources;
   std::string gdkScale;
-  quorvel::fuzz::CheckPlacement(quorvel::fuzz::Read(in, resources, gdkScale));
+  quorvel::fuzz::CheckPlacement(quorvel::fuzz::Read(in, gdkScale));
   return 0;
 }
