@@ -539,8 +539,8 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
   if (c.addressSpaceMiB > 0)
     GTEST_SKIP() << "a sanitizer reserves terabytes of address space at start";
   // UBSan tests whether memory is readable through a pipe of its own, which
-  // needs two descriptors; a limit of four leaves one.
-  if (c.descriptorLimit >= 0 && c.descriptorLimit < 5)
+  // needs two free descriptors; limits of four and five leave fewer.
+  if (c.descriptorLimit >= 0 && c.descriptorLimit < 6)
     GTEST_SKIP() << "the sanitizers need two descriptors of their own";
 #endif
 
