@@ -1,5 +1,4 @@
 #include <exception>
-#include <string>
 
 #include "window/fatal_error.h"
 #include "window/process_guard.h"
@@ -17,7 +16,7 @@ int main(int /*argc*/, char* /*argv*/[]) {
     Application.CreateForm(quorvel::Form1);
     Application.Run();
   } catch (const std::exception& error) {
-    quorvel::ReportFatalError(std::string("quorvel: ") + error.what());
+    quorvel::ReportFatalError(error);
     return 1;
   }
   return 0;

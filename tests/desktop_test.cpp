@@ -8,6 +8,7 @@
 #include "window/placement.h"
 #include "window/scale_factor.h"
 #include "window/video_drivers.h"
+#include "window/x11_desktop.h"
 
 namespace quorvel {
 namespace {
@@ -193,6 +194,108 @@ TEST(PointerInFormPixels, RoundsDownInsideAndOutsideTheWindow) {
     EXPECT_EQ(out.clicks, in.clicks);
   }
 }
+
+struct X11Case {
+  const char* name;
+  X11Readings readings;
+  Desktop expected;
+  int factor = 1;
+};
+
+std::ostream& operator<<(std::ostream& os, const X11Case& c) {
+  return os << c.name;
+}
+
+class X11Desktop : public ::testing::TestWithParam<X11Case> {};
+
+TEST_P(X11Desktop, TrustsOnlyValuesThatLieOnTheScreen) {
+  const X11Case& c = GetParam();
+  const DesktopScreen got = InterpretX11(c.readings);
+  EXPECT_EQ(got.desktop.primary, c.expected.primary);
+  EXPECT_EQ(got.desktop.workArea, c.expected.workArea);
+  EXPECT_EQ(got.factor, c.factor);
+}
+
+constexpr long kAllOnes32 = 4294967295;  // a CARDINAL of all ones, as Xlib hands it over
+constexpr TRect kScreen{0, 0, 1280, 1024};
+const X11Monitor kLeft{.x = 0, .y = 0, .width = 640, .height = 1024};
+const X11Monitor kRightPrimary{.x = 640, .y = 0, .width = 640, .height = 1024, .primary = true};
+const X11Monitor kFarOff{.x = 5000, .y = 5000, .width = 1024, .height = 768, .primary = true};
+const std::vector<long> kTwoAreas{0, 0, 1280, 1000, 0, 30, 1280, 994};
+
+X11Readings Screen(std::vector<X11Monitor> monitors = {}, std::vector<long> workAreas = {},
+                   std::vector<long> current = {}) {
+  return {.screenWidth = 1280,
+          .screenHeight = 1024,
+          .monitors = std::move(monitors),
+          .workAreas = std::move(workAreas),
+          .currentDesktop = std::move(current)};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, X11Desktop,
+    ::testing::Values(
+        X11Case{"nothing but the screen", Screen(), {kScreen, std::nullopt}},
+        X11Case{"the primary monitor",
+                Screen({kLeft, kRightPrimary}),
+                {{640, 0, 640, 1024}, std::nullopt}},
+        X11Case{"the first without a primary",
+                Screen({kLeft, {.x = 640, .width = 640, .height = 1024}}),
+                {{0, 0, 640, 1024}, std::nullopt}},
+        X11Case{"a primary monitor off the screen is ignored",
+                Screen({kLeft, kFarOff}),
+                {{0, 0, 640, 1024}, std::nullopt}},
+        X11Case{"only a monitor off the screen: the whole screen",
+                Screen({kFarOff}),
+                {kScreen, std::nullopt}},
+        X11Case{"a monitor partly off the screen: its part on it",
+                Screen({{.x = 1000, .y = -24, .width = 1024, .height = 768, .primary = true}}),
+                {{1000, 0, 280, 744}, std::nullopt}},
+        X11Case{"a monitor without area is ignored",
+                Screen({{.x = 10, .y = 10, .width = 0, .height = 768, .primary = true},
+                        {.x = 10, .y = 10, .width = 800, .height = -1}}),
+                {kScreen, std::nullopt}},
+        X11Case{"the current desktop's work area",
+                Screen({}, kTwoAreas, {1}),
+                {kScreen, TRect{0, 30, 1280, 994}}},
+        X11Case{"no current desktop: the first",
+                Screen({}, kTwoAreas),
+                {kScreen, TRect{0, 0, 1280, 1000}}},
+        X11Case{"a current desktop of all ones: the first",
+                Screen({}, kTwoAreas, {kAllOnes32}),
+                {kScreen, TRect{0, 0, 1280, 1000}}},
+        X11Case{"a current desktop past the areas: the first",
+                Screen({}, kTwoAreas, {2}),
+                {kScreen, TRect{0, 0, 1280, 1000}}},
+        X11Case{"a negative current desktop: the first",
+                Screen({}, kTwoAreas, {-1}),
+                {kScreen, TRect{0, 0, 1280, 1000}}},
+        X11Case{"an incomplete second area does not count",
+                Screen({}, {0, 0, 1280, 1000, 0, 30}, {1}),
+                {kScreen, TRect{0, 0, 1280, 1000}}},
+        X11Case{"fewer than four values: no work area",
+                Screen({}, {0, 0, 1280}),
+                {kScreen, std::nullopt}},
+        X11Case{"a stale work area off the screen is ignored",
+                Screen({}, {5000, 5000, 1280, 1000}),
+                {kScreen, std::nullopt}},
+        X11Case{"a work area wider than X11 allows is ignored",
+                Screen({}, {100, 24, kAllOnes32, 1000}),
+                {kScreen, std::nullopt}},
+        X11Case{"a work area reaching past the screen is cut at its edge",
+                Screen({}, {100, 24, 4000, 4000}),
+                {kScreen, TRect{100, 24, 1180, 1000}}},
+        X11Case{"a screen of no size is one pixel",
+                {.screenWidth = 0, .screenHeight = -5},
+                {{0, 0, 1, 1}, std::nullopt}},
+        X11Case{"Xft.dpi",
+                {.screenWidth = 2560, .screenHeight = 1600, .xftDpi = 192.0},
+                {{0, 0, 2560, 1600}, std::nullopt},
+                2},
+        X11Case{"GDK_SCALE over Xft.dpi",
+                {.screenWidth = 2560, .screenHeight = 1600, .xftDpi = 192.0, .gdkScale = "3"},
+                {{0, 0, 2560, 1600}, std::nullopt},
+                3}));
 
 struct DriverCase {
   const char* name;

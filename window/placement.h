@@ -19,6 +19,12 @@ struct Desktop {
   std::optional<TRect> workArea;  // the manager's work area, in screen coordinates
 };
 
+// Where the desktop lets the window go, and the whole scale factor it asks for.
+struct DesktopScreen {
+  Desktop desktop;
+  int factor = 1;
+};
+
 // The work area on the primary monitor: the manager's work area where it
 // overlaps the monitor, else the whole monitor.
 TRect UsableArea(const Desktop& desktop);

@@ -61,13 +61,9 @@ VideoDriver DriverTraits(const std::string& name);
 // The driver SDL's video runs on; one that shows nothing when it does not run.
 VideoDriver CurrentVideoDriver();
 
-// Where the desktop lets the window go, and the whole scale factor it asks for;
-// empty where the platform cannot tell. Asked only of a driver whose placement
-// is the desktop's.
-struct DesktopScreen {
-  Desktop desktop;
-  int factor = 1;
-};
+// Where the desktop lets the window go, and the whole scale factor it asks for
+// (DesktopScreen, placement.h); empty where the platform cannot tell. Asked only
+// of a driver whose placement is the desktop's.
 std::optional<DesktopScreen> ReadDesktop();
 
 // The platform's own frame for `window`, for a driver that needs one.
@@ -113,6 +109,10 @@ class PlatformHooks {
   // Whether `event` says that another client destroyed the watched window: it is
   // then gone as if closed, and SDL must not take it down.
   bool Destroyed(const SDL_Event& event) const;
+  // SDL tells a broken Wayland connection (the compositor ended) only as a quit.
+  // Called on a quit: when the connection broke, ends the program as a lost X
+  // display does, with status 1 and that one line.
+  void EndIfDisplayLost() const;
 };
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <unistd.h>
+#include <wayland-client.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,7 @@ namespace {
 XErrorHandler previousHandler = nullptr;
 XIOErrorHandler previousIoHandler = nullptr;
 XID watchedWindow = 0;
+wl_display* watchedWayland = nullptr;
 
 int Filter(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow && error->request_code == X_SendEvent)
@@ -58,15 +60,18 @@ void WriteAll(const char* text) {
   }
 }
 
-// Xlib requires that this handler not return, and the connection is unusable by
-// then, so it writes with write(2) and leaves through _exit: exit() would run
-// SDL's teardown, which talks to the dead connection again and re-enters here.
-int ReportLoss(Display* display) {
+// Written with write(2) and left through _exit: the connection is unusable by
+// then, and SDL's teardown would talk to it again.
+[[noreturn]] void EndForLostDisplay(const char* name) {
   WriteAll("quorvel: lost the connection to the display ");
-  const char* name = DisplayString(display);
   WriteAll(name != nullptr ? name : "");
   WriteAll("\n");
   _exit(1);
+}
+
+// Xlib requires that this handler not return.
+int ReportLoss(Display* display) {
+  EndForLostDisplay(DisplayString(display));
 }
 
 }  // namespace
@@ -80,12 +85,19 @@ PlatformHooks::~PlatformHooks() {
   XSetIOErrorHandler(previousIoHandler);
   XSetErrorHandler(previousHandler);
   watchedWindow = 0;
+  watchedWayland = nullptr;
 }
 
 void PlatformHooks::Watch(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE)
+    return;
+  if (info.subsystem == SDL_SYSWM_WAYLAND) {
+    watchedWayland = info.info.wl.display;
+    return;
+  }
+  if (info.subsystem != SDL_SYSWM_X11)
     return;
   watchedWindow = info.info.x11.window;
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -121,6 +133,14 @@ void MaximiseAgain(SDL_Window& window) {
   XSendEvent(display, DefaultRootWindow(display), False,
              SubstructureRedirectMask | SubstructureNotifyMask, &event);
   XFlush(display);
+}
+
+void PlatformHooks::EndIfDisplayLost() const {
+  if (watchedWayland == nullptr || wl_display_get_error(watchedWayland) == 0)
+    return;
+  // The socket's name, as WAYLAND_DISPLAY gave it or libwayland's default.
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  EndForLostDisplay(name != nullptr && *name != '\0' ? name : "wayland-0");
 }
 
 // SDL gives no format at all for a palette visual; the X server still knows its depth.

@@ -86,7 +86,7 @@ class BrowserLoop {
     } catch (const std::exception& error) {
       Stop();
       const std::string line = std::string("quorvel: ") + error.what();
-      ReportFatalError(line);
+      ReportFatalError(error);
       quorvel_tell_failed(line.c_str());
       return;
     }
@@ -173,6 +173,9 @@ void PlatformHooks::Watch(SDL_Window* window) {
 bool PlatformHooks::Destroyed(const SDL_Event& /*event*/) const {
   return false;
 }
+
+// The page is the display; it cannot be lost while the game runs in it.
+void PlatformHooks::EndIfDisplayLost() const {}
 
 // The page scrolls, so the form fits at any factor: the screen is as large as
 // the scaled form.

@@ -35,6 +35,8 @@ VideoDriver DriverTraits(const std::string& name) {
   return driver;
 }
 
+void PlatformHooks::EndIfDisplayLost() const {}
+
 // The primary monitor is display 0 and lies at 0, 0; its usable bounds leave
 // out the taskbar.
 std::optional<DesktopScreen> ReadDesktop() {

@@ -4,13 +4,16 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <iostream>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "input/window_size.h"
 #include "window/display_depth.h"
+#include "window/exhaustion.h"
 #include "window/painter.h"
 #include "window/scale_factor.h"
 #include "window/sdl_pointer.h"
@@ -44,6 +47,7 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
+  RequireFreeDescriptors();
   // A click that activates the window is a click on the game.
   SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // A plain desktop window: the compositor keeps compositing it.
@@ -183,8 +187,9 @@ std::optional<int> TApplication::Step(const SDL_Event* woke) {
   }
   loop_->Turn(Now());
   HoldPointer(loop_->HoldPointer());
-  // The first paint waits for the window to show: a hidden window keeps nothing.
-  if (shown_) {
+  // The first paint waits for the window to show: a hidden window keeps nothing,
+  // and nothing is drawn while the window is larger than any frame can be.
+  if (shown_ && drawable_) {
     if (const std::optional<Frame> due = loop_->ToPaint())
       Repaint(*due);
   }
@@ -200,6 +205,7 @@ void TApplication::Handle(const SDL_Event& event) {
     return;
   }
   if (event.type == SDL_QUIT) {
+    platform_.EndIfDisplayLost();
     loop_->Close();
     return;
   }
@@ -257,7 +263,42 @@ void TApplication::FollowWindowSize() {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_.get(), &width, &height);
+  if (RefuseUndrawable(width, height))
+    SDL_GetWindowSize(window_.get(), &width, &height);
   loop_->Resize(width / scale_, height / scale_);
+}
+
+// Another client may give the window any size up to 65535 x 65535, far beyond any
+// frame SDL can hold (kLargestFramePixels). Such a size is refused: the window is
+// asked back to the last size that could be drawn, which SDL takes at once, and
+// the game draws on at it. When the window system makes it undrawable again
+// straight away, it insists (a window manager that denies the request): the game
+// says so once, stops drawing and plays on, and draws again once the window is
+// drawable. Whether it asked for another size.
+bool TApplication::RefuseUndrawable(int width, int height) {
+  int pixelsWide = 0;
+  int pixelsHigh = 0;
+  SDL_GetWindowSizeInPixels(window_.get(), &pixelsWide, &pixelsHigh);
+  if (FrameDrawable(pixelsWide, pixelsHigh)) {
+    drawableWidth_ = width;
+    drawableHeight_ = height;
+    drawable_ = true;
+    return false;
+  }
+  // Within this of a refusal, another undrawable size is the window system's answer.
+  constexpr Uint64 kInsistingMillis = 1000;
+  const Uint64 now = SDL_GetTicks64();
+  const bool insists = refusedAt_ != 0 && now - refusedAt_ < kInsistingMillis;
+  if (!insists && drawableWidth_ > 0) {
+    refusedAt_ = std::max<Uint64>(now, 1);
+    SDL_SetWindowSize(window_.get(), drawableWidth_, drawableHeight_);
+    return true;
+  }
+  if (std::exchange(drawable_, false))
+    std::cerr << "quorvel: the window system made the window " << pixelsWide << " x " << pixelsHigh
+              << " pixels, more than the game can draw; it is drawn again once smaller\n"
+              << std::flush;
+  return false;
 }
 
 // On Wayland the window's pixels per coordinate follow the outputs it is on: SDL

@@ -46,6 +46,7 @@ class TApplication {
   void HandleWindow(const SDL_WindowEvent& event);
   const SDL_Event* PeekNext();
   void FollowWindowSize();
+  bool RefuseUndrawable(int width, int height);
   void FollowScale();
   void FixSizeUnlessMaximised();
   void KeepAskedPlace();
@@ -75,6 +76,12 @@ class TApplication {
   bool sizeFixed_ = true;
   // Where the window asked to be, until it first shows.
   std::optional<SDL_Point> askedPlace_;
+  // The window's size (in its coordinates) when a frame of it could last be drawn,
+  // and whether it is drawable now; see RefuseUndrawable.
+  int drawableWidth_ = 0;
+  int drawableHeight_ = 0;
+  bool drawable_ = true;
+  Uint64 refusedAt_ = 0;          // SDL's ticks when a size was last refused; 0 for never
   bool windowDestroyed_ = false;  // by another client
 };
 

@@ -6,12 +6,14 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "window/handle.h"
-#include "window/scale_factor.h"
+#include "window/x11_desktop.h"
 
 namespace quorvel {
 namespace {
@@ -21,34 +23,28 @@ using MonitorsHandle = Handle<XRRMonitorInfo, XRRFreeMonitors>;
 using PropertyHandle = Handle<unsigned char, XFree>;
 using DatabaseHandle = Handle<_XrmHashBucketRec, XrmDestroyDatabase>;
 
-TRect WholeScreen(Display& display) {
-  const int screen = DefaultScreen(&display);
-  return {0, 0, DisplayWidth(&display, screen), DisplayHeight(&display, screen)};
-}
-
 // SDL 2.26 reports the RandR monitors defined on one output (xrandr
 // --setmonitor) as a single display, so they are read here.
-TRect PrimaryMonitor(Display& display) {
+std::vector<X11Monitor> Monitors(Display& display) {
   int event = 0;
   int error = 0;
   if (XRRQueryExtension(&display, &event, &error) == False)
-    return WholeScreen(display);
+    return {};
   int count = 0;
   const MonitorsHandle monitors(
       XRRGetMonitors(&display, DefaultRootWindow(&display), True, &count));
   if (!monitors || count <= 0)
-    return WholeScreen(display);
-  const std::span<const XRRMonitorInfo> all(monitors.get(), static_cast<std::size_t>(count));
-  const XRRMonitorInfo* chosen = &all.front();
-  for (const XRRMonitorInfo& monitor : all) {
-    if (monitor.primary != 0)
-      chosen = &monitor;
-  }
-  return {chosen->x, chosen->y, chosen->width, chosen->height};
+    return {};
+  std::vector<X11Monitor> all;
+  for (const XRRMonitorInfo& m :
+       std::span<const XRRMonitorInfo>(monitors.get(), static_cast<std::size_t>(count)))
+    all.push_back(
+        {.x = m.x, .y = m.y, .width = m.width, .height = m.height, .primary = m.primary != 0});
+  return all;
 }
 
 // A CARDINAL list property of the root window, or nothing.
-std::span<const long> RootCardinals(Display& display, const char* name, PropertyHandle& data) {
+std::vector<long> RootCardinals(Display& display, const char* name) {
   const Atom atom = XInternAtom(&display, name, True);
   if (atom == None)
     return {};
@@ -59,27 +55,12 @@ std::span<const long> RootCardinals(Display& display, const char* name, Property
   unsigned char* bytes = nullptr;
   const int status = XGetWindowProperty(&display, DefaultRootWindow(&display), atom, 0, 1024, False,
                                         XA_CARDINAL, &type, &format, &count, &after, &bytes);
-  data.reset(bytes);
+  const PropertyHandle data(bytes);
   if (status != Success || type != XA_CARDINAL || format != 32 || bytes == nullptr)
     return {};
   // Xlib hands 32-bit properties over as longs.
-  return {reinterpret_cast<const long*>(bytes), count};
-}
-
-// The work area of the current desktop, where a window manager keeps one.
-std::optional<TRect> WorkArea(Display& display) {
-  PropertyHandle areaData;
-  const std::span<const long> areas = RootCardinals(display, "_NET_WORKAREA", areaData);
-  PropertyHandle currentData;
-  const std::span<const long> current = RootCardinals(display, "_NET_CURRENT_DESKTOP", currentData);
-  std::size_t desktop = current.empty() ? 0 : static_cast<std::size_t>(current.front());
-  if (4 * desktop + 4 > areas.size())
-    desktop = 0;
-  if (areas.size() < 4)
-    return std::nullopt;
-  const std::span<const long> area = areas.subspan(4 * desktop, 4);
-  return TRect{static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
-               static_cast<int>(area[3])};
+  const auto* values = reinterpret_cast<const long*>(bytes);
+  return {values, values + count};
 }
 
 std::optional<std::string_view> Environment(const char* name) {
@@ -97,7 +78,8 @@ std::optional<double> PositiveNumber(std::string_view text) {
     text.remove_suffix(1);
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || !(value > 0))
+  if (error != std::errc{} || end != text.data() + text.size() || !(value > 0) ||
+      !std::isfinite(value))
     return std::nullopt;
   return value;
 }
@@ -124,13 +106,17 @@ std::optional<DesktopScreen> ReadX11Screen() {
   const DisplayHandle display(XOpenDisplay(nullptr));
   if (!display)
     return std::nullopt;
+  const int screen = DefaultScreen(display.get());
   const char* resources = XResourceManagerString(display.get());
-  const std::optional<double> dpi =
-      resources != nullptr ? XftDpi(resources) : std::optional<double>{};
-  return DesktopScreen{
-      .desktop = {.primary = PrimaryMonitor(*display), .workArea = WorkArea(*display)},
-      .factor = X11ScaleFactor(Environment("GDK_SCALE"), dpi),
-  };
+  return InterpretX11({
+      .screenWidth = DisplayWidth(display.get(), screen),
+      .screenHeight = DisplayHeight(display.get(), screen),
+      .monitors = Monitors(*display),
+      .workAreas = RootCardinals(*display, "_NET_WORKAREA"),
+      .currentDesktop = RootCardinals(*display, "_NET_CURRENT_DESKTOP"),
+      .xftDpi = resources != nullptr ? XftDpi(resources) : std::nullopt,
+      .gdkScale = Environment("GDK_SCALE"),
+  });
 }
 
 }  // namespace quorvel

@@ -59,6 +59,13 @@ void RedirectTo(const std::string& path, int fd) {
   if (options.ownSession)
     setsid();
   if (options.descriptorLimit >= 0) {
+    // Under a limit, what the test runner left open would count against it.
+    if (options.inheritedFd < 0) {
+      close_range(3, ~0U, 0);
+    } else {
+      close_range(3, static_cast<unsigned>(options.inheritedFd) - 1, 0);
+      close_range(static_cast<unsigned>(options.inheritedFd) + 1, ~0U, 0);
+    }
     const rlimit limit{static_cast<rlim_t>(options.descriptorLimit),
                        static_cast<rlim_t>(options.descriptorLimit)};
     setrlimit(RLIMIT_NOFILE, &limit);

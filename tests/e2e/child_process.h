@@ -32,7 +32,8 @@ class ChildProcess {
     std::string stdoutPath{};     // when set, the child's stdout goes to this file, created afresh
     std::string stderrPath{};     // the same for stderr
     bool ownSession = false;      // the child leads a new session and process group
-    int descriptorLimit = -1;     // RLIMIT_NOFILE for the child, or -1 to inherit
+    int descriptorLimit = -1;     // RLIMIT_NOFILE for the child, which then gets only
+                                  // fds 0-2 (and inheritedFd); -1 inherits both
     bool closeStandardStreams = false;  // the child starts with fds 0, 1 and 2 closed
   };
 

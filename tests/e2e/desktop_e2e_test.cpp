@@ -58,6 +58,7 @@ struct PlaceCase {
   std::vector<std::vector<std::string>> clients;  // run on the server before the game
   std::vector<long> workArea;                     // _NET_WORKAREA, when a manager would set one
   Rect client;
+  std::vector<long> currentDesktop = {};  // _NET_CURRENT_DESKTOP, when set
 };
 
 std::ostream& operator<<(std::ostream& os, const PlaceCase& c) {
@@ -69,11 +70,14 @@ class WindowPlace : public ::testing::TestWithParam<PlaceCase> {
   static GameSetup SetupFor(const PlaceCase& c) {
     return {.screen = c.screen,
             .prepare =
-                [clients = c.clients, workArea = c.workArea](RunningGame& game) {
+                [clients = c.clients, workArea = c.workArea,
+                 current = c.currentDesktop](RunningGame& game) {
                   for (const std::vector<std::string>& argv : clients)
                     game.X().RunClient(argv);
                   if (!workArea.empty())
                     game.X().SetRootCardinals("_NET_WORKAREA", workArea);
+                  if (!current.empty())
+                    game.X().SetRootCardinals("_NET_CURRENT_DESKTOP", current);
                 },
             .environment = {},
             .clientArea = c.client};
@@ -103,6 +107,10 @@ const std::vector<std::string> kLeftMonitor{XRANDR_PROGRAM, "--setmonitor", "lef
 const std::vector<std::string> kRightPrimary{XRANDR_PROGRAM, "--setmonitor", "*right",
                                              "1280/339x1024/271+1024+0", "none"};
 
+// Left behind by a monitor that was unplugged, say: nowhere on the screen.
+const std::vector<std::string> kFarOffPrimary{XRANDR_PROGRAM, "--setmonitor", "*far",
+                                              "800/211x600/158+5000+5000", "none"};
+
 INSTANTIATE_TEST_SUITE_P(Screens, WindowPlace,
                          ::testing::Values(PlaceCase{"OneMonitor1024x768KeepsTheStoredPlace",
                                                      {.width = 1024, .height = 768},
@@ -123,7 +131,24 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowPlace,
                                                      {.width = 2304, .height = 1024},
                                                      {kLeftMonitor, kRightPrimary},
                                                      {},
-                                                     {1024 + 136, 186, 688, 446}}));
+                                                     {1024 + 136, 186, 688, 446}},
+                                           PlaceCase{"ACurrentDesktopOfAllOnesTakesTheFirstArea",
+                                                     {.width = 800, .height = 600},
+                                                     {},
+                                                     {0, 0, 800, 560},
+                                                     {112, 114, 688, 446},
+                                                     {4294967295}},
+                                           PlaceCase{"APrimaryMonitorOffTheScreenIsIgnored",
+                                                     {.width = 1024, .height = 768},
+                                                     {kFarOffPrimary},
+                                                     {5000, 5000, 800, 560},
+                                                     {136, 186, 688, 446}},
+                                           PlaceCase{"AStaleWorkAreaOffTheScreenIsIgnored",
+                                                     {.width = 800, .height = 600},
+                                                     {},
+                                                     {5000, 5000, 800, 560, 0, 0, 800, 560},
+                                                     {112, 154, 688, 446},
+                                                     {0}}));
 
 // Whether the doubled grab is the form's pixels, each a 2 x 2 block, down the
 // edge columns the layouts are read at (clear of every label and the banner).

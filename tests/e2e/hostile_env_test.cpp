@@ -37,7 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Where the display comes from.
-enum class Screen { Own, Palette, Unset, NoServer };
+enum class Screen { Own, Palette, ThirtyBit, Unset, NoServer };
 // CommentedOut: the system's fonts named only inside comments, among tens of
 // thousands of them, and an empty folder outside; Fifo: the configuration a FIFO.
 // BrokenFace: Liberation Sans and Serif, the serif's outlines all zeros;
@@ -74,6 +74,7 @@ struct HostileCase {
   std::vector<std::pair<std::string, std::string>> environment{};
   std::string locale{};  // "language_TERRITORY.CHARMAP", generated for the case, as LANG and LC_ALL
   int descriptorLimit = -1;
+  int addressSpaceMiB = 0;  // RLIMIT_AS for the game, when set
   Streams streams = Streams::Open;
   Company company = Company::Alone;
   Waits waits = Waits::InTheLoop;
@@ -84,6 +85,8 @@ struct HostileCase {
   // The whole of stderr; "{display}" stands for the display's name, "{scratch}" for
   // the case's own folder.
   std::string line{};
+  // Instead, where what fails first varies: the one line of stderr begins so.
+  std::string lineStart{};
 };
 
 std::ostream& operator<<(std::ostream& out, const HostileCase& c) {
@@ -186,6 +189,26 @@ const std::vector<HostileCase> kCases{
      .descriptorLimit = 16,
      .play = Play::LoseGrowRestart,
      .end = End::CloseMark},
+    // Too few for the display connection, SDL's second one and a file at once.
+    {.name = "FourDescriptors",
+     .descriptorLimit = 4,
+     .play = Play::Fails,
+     .end = End::ByItself,
+     .exitCode = 1,
+     .line = "quorvel: too few file descriptors: 1 free under a limit of 4, the game needs 3"},
+    {.name = "FiveDescriptors",
+     .descriptorLimit = 5,
+     .play = Play::Fails,
+     .end = End::ByItself,
+     .exitCode = 1,
+     .line = "quorvel: too few file descriptors: 0 free under a limit of 5, the game needs 3"},
+    // Whatever fails first (a thread, a font, the window's surface), the line says why.
+    {.name = "ThirtyMebibytesOfAddressSpace",
+     .addressSpaceMiB = 30,
+     .play = Play::Fails,
+     .end = End::ByItself,
+     .exitCode = 1,
+     .lineStart = "quorvel: out of memory (the address space is limited to 30 MiB)"},
     {.name = "StandardStreamsClosed", .streams = Streams::Closed},
     {.name = "Sigterm", .signal = SIGTERM},
     {.name = "Sigint", .signal = SIGINT},
@@ -212,6 +235,14 @@ const std::vector<HostileCase> kCases{
      .end = End::ByItself,
      .exitCode = 1,
      .line = "quorvel: the display has 8-bit colour; the game needs true colour (16-bit or more)"},
+    // True colour, but in a layout SDL 2 has no window surface for.
+    {.name = "ThirtyBitScreen",
+     .screen = Screen::ThirtyBit,
+     .play = Play::Fails,
+     .end = End::ByItself,
+     .exitCode = 1,
+     .line = "quorvel: the display has 30-bit colour, which SDL cannot draw on; the game needs "
+             "16-, 24- or 32-bit colour"},
     {.name = "TwoInstances", .company = Company::SecondInstance},
     // The mend for a missing bus must not hide one that is there.
     {.name = "SessionBusPresent", .company = Company::SessionBus},
@@ -359,9 +390,13 @@ class HostileEnvironment : public ::testing::TestWithParam<HostileCase> {
       dirs.push_back(temp_.string());
     if (c.temp == Temp::ReadOnlySlashTmp)
       dirs.push_back("/tmp");
+    std::vector<std::string> game{QUORVEL_GAME};
+    // prlimit sets the limit and becomes the game.
+    if (c.addressSpaceMiB > 0)
+      game = {"/usr/bin/prlimit", "--as=" + std::to_string(c.addressSpaceMiB << 20), QUORVEL_GAME};
     if (dirs.empty())
-      return {QUORVEL_GAME};
-    return ReadOnlyMounts(dirs, {QUORVEL_GAME});
+      return game;
+    return ReadOnlyMounts(dirs, game);
   }
   bool NeedsMounts(const HostileCase& c) const {
     return c.home == Home::ReadOnly || c.temp == Temp::UnwritableTmpDir ||
@@ -500,11 +535,20 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
       << "dbus-launch (dbus-x11) must be installed for the session-bus check to mean anything";
   if ((c.home == Home::ReadOnly || c.temp != Temp::Fresh) && geteuid() != 0)
     GTEST_SKIP() << "read-only folders need a mount namespace, which needs root";
+#ifdef QUORVEL_SANITIZED_GAME
+  if (c.addressSpaceMiB > 0)
+    GTEST_SKIP() << "a sanitizer reserves terabytes of address space at start";
+  // UBSan tests whether memory is readable through a pipe of its own, which
+  // needs two free descriptors; limits of four and five leave fewer.
+  if (c.descriptorLimit >= 0 && c.descriptorLimit < 6)
+    GTEST_SKIP() << "the sanitizers need two descriptors of their own";
+#endif
 
   std::optional<XSession> x;
   std::string display;
-  if (c.screen == Screen::Own || c.screen == Screen::Palette) {
-    x.emplace(XSession::Options{.depth = c.screen == Screen::Palette ? 8 : 24});
+  if (c.screen == Screen::Own || c.screen == Screen::Palette || c.screen == Screen::ThirtyBit) {
+    const int depth = c.screen == Screen::Palette ? 8 : c.screen == Screen::ThirtyBit ? 30 : 24;
+    x.emplace(XSession::Options{.depth = depth});
     display = x->DisplayName();
     known_.insert(x->ServerPid());
     x->MovePointer({20, 20});
@@ -656,8 +700,13 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
       c.line.empty()
           ? ""
           : Replace(Replace(c.line, "{display}", display), "{scratch}", scratch_.string()) + "\n";
-  if (c.streams == Streams::Open) {
+  if (c.streams == Streams::Open && c.lineStart.empty()) {
     EXPECT_EQ(ReadFile(errors), expected);
+  }
+  if (!c.lineStart.empty()) {
+    const std::string written = ReadFile(errors);
+    EXPECT_TRUE(written.starts_with(c.lineStart) && written.find('\n') == written.size() - 1)
+        << "stderr: " << written;
   }
   if (second) {
     const std::optional<ExitStatus> other = second->WaitForExit(kExitDeadline);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -145,7 +146,7 @@ class WaylandWindow : public ::testing::TestWithParam<int> {
         EnvironmentWith(std::move(environment), "XDG_RUNTIME_DIR", runtime_.Path().string());
     // No fading in of the screen or of new windows: every frame read is the game's own.
     std::ofstream(config_) << "[shell]\nanimation=none\nstartup-animation=none\n";
-    ChildProcess& weston = game.StartBeside({
+    weston_ = &game.StartBeside({
         .argv = {WESTON_PROGRAM, "--backend=x11-backend.so", "--use-pixman", "--idle-time=0",
                  "--config=" + config_.string(), "--socket=" + socket_,
                  "--width=" + std::to_string(kOutputWidth),
@@ -155,7 +156,7 @@ class WaylandWindow : public ::testing::TestWithParam<int> {
     });
     const auto until = SteadyClock::now() + kWestonStart;
     while (!std::filesystem::exists(runtime_.Path() / socket_)) {
-      if (weston.Poll() || SteadyClock::now() > until)
+      if (weston_->Poll() || SteadyClock::now() > until)
         throw std::runtime_error("weston did not start on " + game.X().DisplayName());
       std::this_thread::sleep_for(milliseconds{20});
     }
@@ -186,6 +187,7 @@ class WaylandWindow : public ::testing::TestWithParam<int> {
   const std::filesystem::path config_ = runtime_.Path() / "weston.ini";
   const std::filesystem::path log_ =
       runtime_.Path().parent_path() / ("quorvel-wayland-" + std::to_string(getpid()) + ".log");
+  ChildProcess* weston_ = nullptr;  // the game's companion, started before the game
   RunningGame game_{WestonSetup()};
   Awaited located_;
   TextRenderer text_;
@@ -307,6 +309,24 @@ TEST_P(WaylandWindow, XEndsTheGameWithStatusZero) {
   ASSERT_TRUE(status) << "the game is still running";
   EXPECT_TRUE(status->Exited()) << status->Describe();
   EXPECT_EQ(status->Code(), 0) << status->Describe();
+}
+
+// As when the compositor crashes: the game cannot go on, and says why as it does
+// when an X server goes.
+TEST_P(WaylandWindow, ACompositorThatEndsEndsTheGameWithOneLineAndStatusOne) {
+  ASSERT_TRUE(AwaitForm([](const Pixels& shot) { return PlayPosition(shot).has_value(); }).met)
+      << game_.GameState();
+  weston_->Signal(SIGKILL);
+  const std::optional<ExitStatus> status = game_.WaitForExit(kDeadline);
+  ASSERT_TRUE(status) << "the game is still running";
+  EXPECT_TRUE(status->Exited() && status->Code() == 1) << status->Describe();
+  // The protocol log comes first; the game's own line is the last.
+  const std::string log = Log();
+  const std::string line = "quorvel: lost the connection to the display " + socket_ + "\n";
+  ASSERT_GE(log.size(), line.size());
+  EXPECT_EQ(log.substr(log.size() - line.size()), line)
+      << "the log ends: " << log.substr(log.size() - std::min<std::size_t>(log.size(), 300));
+  EXPECT_EQ(log.find("quorvel: "), log.size() - line.size()) << "more than one line of ours";
 }
 
 // SDL's box on Wayland runs the first `zenity` that PATH finds: the game shows no

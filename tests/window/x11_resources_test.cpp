@@ -42,6 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DpiCase{"another program's", "Foo.Xft.dpi:\t192\n", std::nullopt},
                       DpiCase{"not a number", "Xft.dpi:\thigh\n", std::nullopt},
                       DpiCase{"zero", "Xft.dpi:\t0\n", std::nullopt},
+                      DpiCase{"infinite", "Xft.dpi:\tinf\n", std::nullopt},
+                      DpiCase{"beyond a double", "Xft.dpi:\t1e999\n", std::nullopt},
                       DpiCase{"empty", "", std::nullopt}));
 
 }  // namespace
