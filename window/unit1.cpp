@@ -279,6 +279,12 @@ bool TApplication::RefuseUndrawable(int width, int height) {
   int pixelsWide = 0;
   int pixelsHigh = 0;
   SDL_GetWindowSizeInPixels(window_.get(), &pixelsWide, &pixelsHigh);
+  // An empty window (a page's canvas before it is laid out, say) is not too large:
+  // it has nothing to draw, and is no size to go back to.
+  if (pixelsWide <= 0 || pixelsHigh <= 0) {
+    drawable_ = true;
+    return false;
+  }
   if (FrameDrawable(pixelsWide, pixelsHigh)) {
     drawableWidth_ = width;
     drawableHeight_ = height;

@@ -1,9 +1,9 @@
-// Writes the first frame the page must show, as the game's own painter draws a
-// fresh form offscreen: the stored layout at time zero, at a whole factor, as a
-// binary PPM. The browser test compares the page's first frame with it pixel for
-// pixel.
+// Writes a frame the page must show, as the game's own painter draws a fresh form
+// offscreen: the form MILLIS into the game (0 unless given: the stored layout),
+// at a whole factor, as a binary PPM. The browser test compares the page's first
+// frame with it pixel for pixel.
 //
-//   web_model_frame FACTOR OUT.ppm
+//   web_model_frame FACTOR OUT.ppm [MILLIS]
 
 #include <SDL.h>
 
@@ -19,8 +19,13 @@
 #include "window/text.h"
 
 int main(int argc, char* argv[]) {
-  if (argc != 3) {
-    std::cerr << "usage: web_model_frame FACTOR OUT.ppm\n";
+  if (argc != 3 && argc != 4) {
+    std::cerr << "usage: web_model_frame FACTOR OUT.ppm [MILLIS]\n";
+    return 2;
+  }
+  const long millis = argc == 4 ? std::atol(argv[3]) : 0;
+  if (millis < 0) {
+    std::cerr << "web_model_frame: MILLIS is a time from the game's start, 0 or more\n";
     return 2;
   }
   const int factor = std::atoi(argv[1]);
@@ -39,6 +44,7 @@ int main(int argc, char* argv[]) {
     std::cerr << "web_model_frame: cannot make a surface: " << SDL_GetError() << '\n';
     return 1;
   }
+  form.AdvanceTo(millis);
   quorvel::Paint(form, surface.get(), text, factor);
   std::ofstream out(argv[2], std::ios::binary);
   out << "P6\n" << surface->w << ' ' << surface->h << "\n255\n";
