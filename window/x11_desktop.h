@@ -21,11 +21,11 @@ struct X11Monitor {
 struct X11Readings {
   long screenWidth = 0;  // the root window
   long screenHeight = 0;
-  std::vector<X11Monitor> monitors;          // RandR's, in its order
-  std::vector<long> workAreas;               // _NET_WORKAREA: x, y, width, height per desktop
-  std::vector<long> currentDesktop;          // _NET_CURRENT_DESKTOP
-  std::optional<double> xftDpi;              // the Xft.dpi resource, as Xlib read it (XftDpi)
-  std::optional<std::string_view> gdkScale;  // the GDK_SCALE variable
+  std::vector<X11Monitor> monitors = {};          // RandR's, in its order
+  std::vector<long> workAreas = {};               // _NET_WORKAREA: x, y, width, height per desktop
+  std::vector<long> currentDesktop = {};          // _NET_CURRENT_DESKTOP
+  std::optional<double> xftDpi = {};              // the Xft.dpi resource, as Xlib read it (XftDpi)
+  std::optional<std::string_view> gdkScale = {};  // the GDK_SCALE variable
 };
 
 // The desktop those readings describe. Every value is checked before use: one
