@@ -1,4 +1,4 @@
-// The page's side of the game's browser room (window/platform_web.cpp), linked
+// The page's side of the game's browser room (platform/web/platform_web.cpp), linked
 // into quorvel.js.
 mergeInto(LibraryManager.library, {
   // "X" ended the game, or an error stopped it: the page says so.

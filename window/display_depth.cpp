@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "window/platform.h"
+#include "platform/platform.h"
 
 namespace quorvel {
 

@@ -8,8 +8,8 @@
 #include <new>
 #include <string>
 
-#include "window/exhaustion.h"
-#include "window/platform.h"
+#include "platform/exhaustion.h"
+#include "platform/platform.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
 #include <optional>
 
-#include "window/platform.h"
+#include "platform/platform.h"
 
 namespace quorvel {
 

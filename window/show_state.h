@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "window/platform.h"
+#include "platform/platform.h"
 
 namespace quorvel {
 

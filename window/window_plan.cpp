@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "window/placement.h"
+#include "desktop/placement.h"
 
 namespace quorvel {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "window/placement.h"
-#include "window/x11_desktop.h"
+#include "desktop/placement.h"
+#include "desktop/x11_desktop.h"
 
 namespace quorvel::fuzz {
 namespace {

@@ -1,0 +1,225 @@
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+
+#include "desktop/video_drivers.h"
+#include "platform/linux/wayland_frame.h"
+#include "platform/linux/x11_error_box.h"
+#include "platform/linux/x11_screen.h"
+#include "platform/platform.h"
+
+// Linux desktops: X11 and Wayland, through SDL.
+//
+// SDL 2.26 wakes its own wait by sending an event to the window over a second X
+// connection. When the window is destroyed while such an event is still on its
+// way, the X server answers with a BadWindow error, which Xlib's default handler
+// turns into exit(1) as SDL closes that connection. The event only ever meant to
+// end a wait that is already over, so that one error is dropped.
+//
+// Another client may destroy the window (as `xdotool windowclose` does). The
+// window is then gone as if it had been closed: the loop ends the way a close
+// ends, and the errors that requests still on their way to the dead window
+// cause are dropped too. Every other error goes to the handler that was there
+// before.
+
+namespace quorvel {
+namespace {
+
+// Xlib's error handlers are one per process and take no context.
+XErrorHandler previousHandler = nullptr;
+XIOErrorHandler previousIoHandler = nullptr;
+XID watchedWindow = 0;
+wl_display* watchedWayland = nullptr;
+
+int Filter(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent)
+    return 0;
+  // Requests made before the news of the destruction arrived, and the
+  // destruction at exit of what is already gone.
+  if (watchedWindow != 0 && error->resourceid == watchedWindow &&
+      (error->error_code == BadWindow || error->error_code == BadDrawable))
+    return 0;
+  return previousHandler != nullptr ? previousHandler(display, error) : 0;
+}
+
+void WriteAll(const char* text) {
+  std::size_t left = std::strlen(text);
+  while (left > 0) {
+    const ssize_t written = write(STDERR_FILENO, text, left);
+    if (written <= 0)
+      return;
+    text += written;
+    left -= static_cast<std::size_t>(written);
+  }
+}
+
+// Written with write(2) and left through _exit: the connection is unusable by
+// then, and SDL's teardown would talk to it again.
+[[noreturn]] void EndForLostDisplay(const char* name) {
+  WriteAll("quorvel: lost the connection to the display ");
+  WriteAll(name != nullptr ? name : "");
+  WriteAll("\n");
+  _exit(1);
+}
+
+// Xlib requires that this handler not return.
+int ReportLoss(Display* display) {
+  EndForLostDisplay(DisplayString(display));
+}
+
+}  // namespace
+
+PlatformHooks::PlatformHooks() {
+  previousHandler = XSetErrorHandler(&Filter);
+  previousIoHandler = XSetIOErrorHandler(&ReportLoss);
+}
+
+PlatformHooks::~PlatformHooks() {
+  XSetIOErrorHandler(previousIoHandler);
+  XSetErrorHandler(previousHandler);
+  watchedWindow = 0;
+  watchedWayland = nullptr;
+}
+
+void PlatformHooks::Watch(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE)
+    return;
+  if (info.subsystem == SDL_SYSWM_WAYLAND) {
+    watchedWayland = info.info.wl.display;
+    return;
+  }
+  if (info.subsystem != SDL_SYSWM_X11)
+    return;
+  watchedWindow = info.info.x11.window;
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool PlatformHooks::Destroyed(const SDL_Event& event) const {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
+      event.syswm.msg->subsystem != SDL_SYSWM_X11)
+    return false;
+  const XEvent& x = event.syswm.msg->msg.x11.event;
+  return watchedWindow != 0 && x.type == DestroyNotify && x.xdestroywindow.window == watchedWindow;
+}
+
+// The state request of the desktop's window-manager hints, as a pager sends it
+// (SDL sends none for a window it already holds maximised).
+void MaximiseAgain(SDL_Window& window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(&window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+    return;
+  Display* display = info.info.x11.display;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = info.info.x11.window;
+  event.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 1;  // add
+  event.xclient.data.l[1] =
+      static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  event.xclient.data.l[2] =
+      static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+  event.xclient.data.l[3] = 1;  // from an application
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display);
+}
+
+void PlatformHooks::EndIfDisplayLost() const {
+  if (watchedWayland == nullptr || wl_display_get_error(watchedWayland) == 0)
+    return;
+  // The socket's name, as WAYLAND_DISPLAY gave it or libwayland's default.
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  EndForLostDisplay(name != nullptr && *name != '\0' ? name : "wayland-0");
+}
+
+// SDL gives no format at all for a palette visual; the X server still knows its depth.
+std::optional<int> WindowSystemDepth(SDL_Window& window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(&window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+    return std::nullopt;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0)
+    return std::nullopt;
+  return attributes.depth;
+}
+
+// On X11 and Wayland the window manager applies a maximised or minimised start
+// itself; the form follows the size it is given.
+ShowState LauncherShowState() {
+  return ShowState::Normal;
+}
+
+namespace {
+
+std::string_view Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+}  // namespace
+
+void ChooseVideoDrivers() {
+  const std::string order = VideoDriverOrder({
+      .videoDriver = Environment("SDL_VIDEODRIVER"),
+      .display = Environment("DISPLAY"),
+      .waylandDisplay = Environment("WAYLAND_DISPLAY"),
+      .waylandSocket = Environment("WAYLAND_SOCKET"),
+      .runtimeDir = Environment("XDG_RUNTIME_DIR"),
+  });
+  if (order.empty())
+    throw std::runtime_error("no display to show the window on");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, order.c_str());
+}
+
+// X11 places and scales through the screen it reads, and reports a leave as a
+// movement first; Wayland's compositor does both itself, and SDL's surface will
+// not do there. A user's choice may name any other driver SDL has (kmsdrm,
+// say): the stored place on SDL's own surface.
+VideoDriver DriverTraits(const std::string& name) {
+  VideoDriver driver{.name = name};
+  if (driver.name.empty() || driver.name == "offscreen" || driver.name == "dummy")
+    return driver;
+  driver.showsWindows = true;
+  if (driver.name == "wayland") {
+    driver.placement = VideoDriver::Placement::Compositor;
+    driver.nativeFrame = true;
+    return driver;
+  }
+  driver.leavingReports = true;
+  if (driver.name == "x11") {
+    driver.placement = VideoDriver::Placement::Desktop;
+    driver.plainSurface = true;
+  }
+  return driver;
+}
+
+std::optional<DesktopScreen> ReadDesktop() {
+  return ReadX11Screen();
+}
+
+std::unique_ptr<WindowFrame> MakeNativeFrame(SDL_Window& window) {
+  return std::make_unique<WaylandFrame>(window);
+}
+
+// Only a display that shows windows can show the box. SDL's boxes fork a copy of
+// the game (X11) or run whatever `zenity` PATH finds first (Wayland): on X11 the
+// game draws its own, on Wayland it shows none.
+void ShowFatalErrorBox(const std::string& line) {
+  const VideoDriver driver = CurrentVideoDriver();
+  if (driver.showsWindows && driver.name == "x11")
+    ShowX11ErrorBox("Quorvel", line);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,414 @@
+#include "window/application.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <iostream>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "desktop/scale_factor.h"
+#include "input/window_size.h"
+#include "platform/exhaustion.h"
+#include "window/display_depth.h"
+#include "window/painter.h"
+#include "window/sdl_pointer.h"
+#include "window/show_state.h"
+#include "window/window_icon.h"
+#include "window/window_plan.h"
+
+namespace quorvel {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+void SetHint(const char* name, const char* value) {
+  // Above anything in the environment: the game behaves one way everywhere.
+  SDL_SetHintWithPriority(name, value, SDL_HINT_OVERRIDE);
+}
+
+}  // namespace
+
+TApplication::~TApplication() {
+  if (variable_ != nullptr)
+    *variable_ = nullptr;
+  // SDL cannot take down a window that another client destroyed: it would wait
+  // for the window to be unmapped, or free what went with it. The process is
+  // ending, so the window and the display connection are left to it.
+  if (windowDestroyed_) {
+    static_cast<void>(window_.release());
+    video_->Abandon();
+  }
+}
+
+void TApplication::Initialize() {
+  RequireFreeDescriptors();
+  // A click that activates the window is a click on the game.
+  SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // A plain desktop window: the compositor keeps compositing it.
+  SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The loop's rules say when the window holds the pointer (while a capture is
+  // held, so positions keep arriving outside the window); SDL's own guess is off.
+  SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+  // A game played by watching, not by typing: the screen saver is not ours to stop.
+  SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Windows: the game draws at its own whole factor of the chosen dpi, crisply,
+  // instead of being stretched by the system as a program unaware of dpi is.
+  SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "system");
+  // SDL names the X11 window class and the Wayland app id after these, or else
+  // after the executable's file.
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", "quorvel", 1);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "quorvel", 1);
+  ChooseVideoDrivers();
+  try {
+    video_.emplace();
+  } catch (const std::runtime_error&) {
+    // Which display, which drivers were tried, and SDL's reason.
+    const char* display = std::getenv("DISPLAY");
+    const char* drivers = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    throw std::runtime_error(VideoError(std::string("open the display") +
+                                            (display != nullptr && *display != '\0' ? " " : "") +
+                                            (display != nullptr ? display : ""),
+                                        drivers != nullptr ? drivers : "any driver"));
+  }
+  driver_ = CurrentVideoDriver();
+  // A user's choice may still name a driver that shows nothing.
+  if (!driver_.showsWindows)
+    throw std::runtime_error("no display to show the window on");
+  // The window surface as plain shared memory: SDL would otherwise put an OpenGL
+  // renderer behind it, with its threads, its start-up time and its wake-ups. On
+  // Wayland SDL has no such surface; the window frame brings its own there.
+  if (driver_.plainSurface)
+    SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // There is no keyboard input, so no input method either.
+  SDL_StopTextInput();
+  text_.emplace();
+}
+
+void TApplication::CreateForm(TForm1*& variable) {
+  // Labels are measured as they are drawn, at the window's factor: a text drawn
+  // at twice its size may be a pixel wider than twice its single size.
+  form_ = std::make_unique<TForm1>([this](std::string_view caption, const TFont& font) {
+    return text_->Measure(caption, font, factor_);
+  });
+  // Every family the form names is chosen now, so that a missing font is told
+  // before any window shows, not at the first paint.
+  ResolveFonts();
+  createdAt_ = SDL_GetPerformanceCounter();
+  variable = form_.get();
+  variable_ = &variable;
+  loop_.emplace(*form_);
+  const WindowPlan plan = PlanWindow(driver_, *form_);
+  scale_ = plan.factor;
+  factor_ = plan.factor;
+  ProveTexts();
+  if (plan.x != SDL_WINDOWPOS_UNDEFINED)
+    askedPlace_ = SDL_Point{plan.x, plan.y};
+  window_.reset(SDL_CreateWindow(form_->Caption().c_str(), plan.x, plan.y, plan.width, plan.height,
+                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | plan.flags));
+  if (!window_)
+    throw std::runtime_error(VideoError("create the window", driver_.name));
+  RequireTrueColor(*window_);
+  platform_.Watch(window_.get());
+  SetWindowIcon(window_.get());
+  frame_ = MakeWindowFrame(*window_, driver_);
+  // Where the compositor scales, the window's pixels may already be denser.
+  FollowScale();
+}
+
+void TApplication::ResolveFonts() {
+  text_->Resolve(form_->Font().Name);
+  for (const TComponent* component : form_->Components()) {
+    switch (component->Kind()) {
+      case ComponentKind::Label:
+        text_->Resolve(static_cast<const TLabel*>(component)->Font().Name);
+        break;
+      case ComponentKind::Panel:
+        text_->Resolve(static_cast<const TPanel*>(component)->Font().Name);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// Every text the form shows is drawn once now, hidden ones included, so that a
+// face that cannot draw them (broken, or its file cut short since fontconfig
+// saw it) is told before any window shows, not when the text first does. The
+// clock and the best result show clock texts, which hold every digit in turn.
+void TApplication::ProveTexts() {
+  for (const TComponent* component : form_->Components()) {
+    switch (component->Kind()) {
+      case ComponentKind::Label: {
+        const auto& label = *static_cast<const TLabel*>(component);
+        text_->Prove(label.Caption(), label.Font(), scale_);
+        break;
+      }
+      case ComponentKind::Panel: {
+        // A caption in the panel's own colour is never seen.
+        const auto& panel = *static_cast<const TPanel*>(component);
+        if (panel.CaptionShows())
+          text_->Prove(panel.Caption(), panel.Font(), scale_);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  const std::string everyDigit = ClockText(123456789, 0);
+  for (const TLabel* clock : {&form_->Label1, &form_->Label4})
+    text_->Prove(everyDigit, clock->Font(), scale_);
+}
+
+void TApplication::Run() {
+  ShowWindowAs(*window_, LauncherShowState());
+  // A window manager may have maximised it on the way.
+  FollowWindowSize();
+  if (loop_->Closed())
+    return;
+  RunLoop([this](const SDL_Event* woke) { return Step(woke); }, WaitMillis());
+}
+
+std::optional<int> TApplication::Step(const SDL_Event* woke) {
+  SDL_Event event{};
+  bool queued = woke != nullptr;
+  if (queued)
+    event = *woke;
+  else
+    queued = SDL_PollEvent(&event) != 0;
+  while (queued) {
+    Handle(event);
+    queued = SDL_PollEvent(&event) != 0;
+  }
+  loop_->Turn(Now());
+  HoldPointer(loop_->HoldPointer());
+  // The first paint waits for the window to show: a hidden window keeps nothing,
+  // and nothing is drawn while the window is larger than any frame can be.
+  if (shown_ && drawable_) {
+    if (const std::optional<Frame> due = loop_->ToPaint())
+      Repaint(*due);
+  }
+  if (loop_->Closed())
+    return std::nullopt;
+  return WaitMillis();
+}
+
+void TApplication::Handle(const SDL_Event& event) {
+  if (platform_.Destroyed(event)) {
+    windowDestroyed_ = true;
+    loop_->Close();
+    return;
+  }
+  if (event.type == SDL_QUIT) {
+    platform_.EndIfDisplayLost();
+    loop_->Close();
+    return;
+  }
+  if (const std::optional<PointerEvent> pointer = ToPointerEvent(event)) {
+    if (!holdingPointer_ && driver_.leavingReports && IsLeavingReport(event, PeekNext()))
+      return;
+    loop_->Input(InFormPixels(*pointer, scale_), TimeOf(event));
+    return;
+  }
+  if (event.type == SDL_WINDOWEVENT)
+    HandleWindow(event.window);
+}
+
+// The event after the one being handled, if SDL has it queued already.
+const SDL_Event* TApplication::PeekNext() {
+  if (SDL_PeepEvents(&peeked_, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1)
+    return nullptr;
+  return &peeked_;
+}
+
+void TApplication::HandleWindow(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      loop_->Close();
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      FollowWindowSize();
+      FollowScale();
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+      shown_ = true;
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      // SDL tells no rectangle: the whole window was exposed.
+      shown_ = true;
+      loop_->Expose();
+      FixSizeUnlessMaximised();
+      KeepAskedPlace();
+      break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      if (std::exchange(sizeFixed_, false)) {
+        SDL_SetWindowResizable(window_.get(), SDL_TRUE);
+        MaximiseAgain(*window_);
+      }
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      FixSizeUnlessMaximised();
+      break;
+    default:
+      break;
+  }
+}
+
+void TApplication::FollowWindowSize() {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_.get(), &width, &height);
+  if (RefuseUndrawable(width, height))
+    SDL_GetWindowSize(window_.get(), &width, &height);
+  loop_->Resize(width / scale_, height / scale_);
+}
+
+// Another client may give the window any size up to 65535 x 65535, far beyond any
+// frame SDL can hold (kLargestFramePixels). Such a size is refused: the window is
+// asked back to the last size that could be drawn, which SDL takes at once, and
+// the game draws on at it. When the window system makes it undrawable again
+// straight away, it insists (a window manager that denies the request): the game
+// says so once, stops drawing and plays on, and draws again once the window is
+// drawable. Whether it asked for another size.
+bool TApplication::RefuseUndrawable(int width, int height) {
+  int pixelsWide = 0;
+  int pixelsHigh = 0;
+  SDL_GetWindowSizeInPixels(window_.get(), &pixelsWide, &pixelsHigh);
+  // An empty window (a page's canvas before it is laid out, say) is not too large:
+  // it has nothing to draw, and is no size to go back to.
+  if (pixelsWide <= 0 || pixelsHigh <= 0) {
+    drawable_ = true;
+    return false;
+  }
+  if (FrameDrawable(pixelsWide, pixelsHigh)) {
+    drawableWidth_ = width;
+    drawableHeight_ = height;
+    drawable_ = true;
+    return false;
+  }
+  // Within this of a refusal, another undrawable size is the window system's answer.
+  constexpr Uint64 kInsistingMillis = 1000;
+  const Uint64 now = SDL_GetTicks64();
+  const bool insists = refusedAt_ != 0 && now - refusedAt_ < kInsistingMillis;
+  if (!insists && drawableWidth_ > 0) {
+    refusedAt_ = std::max<Uint64>(now, 1);
+    SDL_SetWindowSize(window_.get(), drawableWidth_, drawableHeight_);
+    return true;
+  }
+  if (std::exchange(drawable_, false))
+    std::cerr << "quorvel: the window system made the window " << pixelsWide << " x " << pixelsHigh
+              << " pixels, more than the game can draw; it is drawn again once smaller\n"
+              << std::flush;
+  return false;
+}
+
+// On Wayland the window's pixels per coordinate follow the outputs it is on: SDL
+// 2.26 keeps them at the largest scale among the outputs the surface entered and
+// has not left, and tells a change as a new size. The game then draws at the
+// new factor, crisply, instead of being shrunk or enlarged by the compositor.
+void TApplication::FollowScale() {
+  const int factor = PaintFactor();
+  if (factor == factor_)
+    return;
+  factor_ = factor;
+  loop_->Rescale();
+}
+
+// SDL gives a window the player cannot resize the same minimum and maximum size.
+// Tiling managers float such a window at its own place and size, so it is
+// created so. A manager that maximises it at start (by a rule of the player's)
+// can then only mark it maximised: the window lets go of its size and asks
+// again, so that the manager gives it the maximised area; it stays so while it
+// is kept maximised, and is fixed at the stored size again whenever it shows
+// unmaximised. (Fixing it at the maximised size would make SDL move it, which
+// the manager takes as the end of maximising.)
+void TApplication::FixSizeUnlessMaximised() {
+  const bool maximised = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MAXIMIZED) != 0;
+  if (maximised || sizeFixed_)
+    return;
+  sizeFixed_ = true;
+  const FormDescription& stored = Form1Description();
+  SDL_SetWindowSize(window_.get(), stored.ClientWidth * scale_, stored.ClientHeight * scale_);
+  SDL_SetWindowResizable(window_.get(), SDL_FALSE);
+}
+
+// i3 floats a new fixed-size window shifted by the title bar and border it then
+// leaves off a borderless one. Asked once more, such a manager moves it to the
+// place it asked for; later moves are the manager's or the player's own.
+void TApplication::KeepAskedPlace() {
+  const std::optional<SDL_Point> asked = std::exchange(askedPlace_, std::nullopt);
+  if (!asked || (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MAXIMIZED) != 0)
+    return;
+  int x = 0;
+  int y = 0;
+  SDL_GetWindowPosition(window_.get(), &x, &y);
+  if (x != asked->x || y != asked->y)
+    SDL_SetWindowPosition(window_.get(), asked->x, asked->y);
+}
+
+void TApplication::HoldPointer(bool hold) {
+  if (hold == holdingPointer_)
+    return;
+  holdingPointer_ = hold;
+  SDL_CaptureMouse(hold ? SDL_TRUE : SDL_FALSE);
+}
+
+// Only the damage is painted and pushed, in one update.
+void TApplication::Repaint(const Frame& due) {
+  const int factor = factor_;
+  Paint(due.form, &frame_->Surface(), *text_, due.damage, factor);
+  std::array<SDL_Rect, Region::kMaxRects> pixels{};
+  std::size_t count = 0;
+  for (const TRect& r : due.damage)
+    pixels[count++] = {r.Left * factor, r.Top * factor, r.Width * factor, r.Height * factor};
+  frame_->Present(std::span(pixels.data(), count));
+  loop_->Painted();
+}
+
+// Pixels per form pixel: window coordinates per form pixel, times the pixels per
+// window coordinate where the compositor scales (Wayland).
+int TApplication::PaintFactor() const {
+  int points = 0;
+  int pixels = 0;
+  int ignored = 0;
+  SDL_GetWindowSize(window_.get(), &points, &ignored);
+  SDL_GetWindowSizeInPixels(window_.get(), &pixels, &ignored);
+  return scale_ * std::max(1, points > 0 ? pixels / points : 1);
+}
+
+// The form's time, in whole milliseconds, from SDL's high-resolution counter.
+Millis TApplication::Now() const {
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  const Uint64 elapsed = SDL_GetPerformanceCounter() - createdAt_;
+  return static_cast<Millis>(elapsed / frequency * 1000 + elapsed % frequency * 1000 / frequency);
+}
+
+// Event stamps are the low 32 bits of SDL's tick count at the time SDL queued them.
+Millis TApplication::TimeOf(const SDL_Event& event) const {
+  const Uint32 age = static_cast<Uint32>(SDL_GetTicks64()) - event.common.timestamp;
+  return Now() - static_cast<Millis>(age);
+}
+
+// Until the next due timer, rounded up to SDL's whole milliseconds so that the wait
+// never ends before the timer is due; forever when none is due.
+int TApplication::WaitMillis() const {
+  const std::optional<Millis> due = loop_->WakeAt();
+  if (!due)
+    return -1;
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  const auto dueMs = static_cast<Uint64>(std::max<Millis>(*due, 0));
+  const Uint64 dueAt = dueMs / 1000 * frequency + (dueMs % 1000 * frequency + 999) / 1000;
+  const Uint64 elapsed = SDL_GetPerformanceCounter() - createdAt_;
+  if (dueAt <= elapsed)
+    return 0;
+  const Uint64 left = dueAt - elapsed;
+  const Uint64 ms = left / frequency * 1000 + (left % frequency * 1000 + frequency - 1) / frequency;
+  return static_cast<int>(std::min<Uint64>(ms, INT_MAX));
+}
+
+}  // namespace quorvel

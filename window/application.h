@@ -1,0 +1,88 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "input/loop_rules.h"
+#include "platform/platform.h"
+#include "rules/form1.h"
+#include "window/sdl_handles.h"
+#include "window/text.h"
+#include "window/window_frame.h"
+
+namespace quorvel {
+
+// The game's window, while the application holds it.
+extern TForm1* Form1;
+
+// The application: the form as one SDL window and SDL's events handed to the
+// loop's rules (input/loop_rules.h), which decide what runs, when to paint and
+// when to wake; past the form's creation they are the window's only way to the
+// game. This class only waits, translates, stamps, hands over, holds the pointer
+// when told to and paints what it is handed. Everything it takes is given back when
+// it goes, in the reverse order.
+class TApplication {
+ public:
+  TApplication() = default;
+  ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  // Opens the display.
+  void Initialize();
+  // Builds the form, points `variable` at it and prepares its window, hidden and painted.
+  void CreateForm(TForm1*& variable);
+  // Shows the window and handles events until the form closes or the system ends the program.
+  void Run();
+
+ private:
+  void ResolveFonts();
+  void ProveTexts();
+  std::optional<int> Step(const SDL_Event* woke);
+  void Handle(const SDL_Event& event);
+  void HandleWindow(const SDL_WindowEvent& event);
+  const SDL_Event* PeekNext();
+  void FollowWindowSize();
+  bool RefuseUndrawable(int width, int height);
+  void FollowScale();
+  void FixSizeUnlessMaximised();
+  void KeepAskedPlace();
+  void HoldPointer(bool hold);
+  void Repaint(const Frame& due);
+  int PaintFactor() const;
+  Millis Now() const;
+  Millis TimeOf(const SDL_Event& event) const;
+  int WaitMillis() const;
+
+  // In order of taking, so they are released the other way round.
+  PlatformHooks platform_;
+  std::optional<SdlVideoInit> video_;
+  VideoDriver driver_;  // SDL's, once the display is open
+  std::optional<TextRenderer> text_;
+  std::unique_ptr<TForm1> form_;
+  TForm1** variable_ = nullptr;
+  std::optional<LoopRules> loop_;
+  WindowHandle window_;
+  std::unique_ptr<WindowFrame> frame_;
+  int scale_ = 1;         // window coordinates per form pixel
+  int factor_ = 1;        // pixels per form pixel, that texts are measured and drawn at
+  Uint64 createdAt_ = 0;  // SDL's performance counter at the form's time zero
+  bool shown_ = false;
+  bool holdingPointer_ = false;
+  SDL_Event peeked_{};
+  bool sizeFixed_ = true;
+  // Where the window asked to be, until it first shows.
+  std::optional<SDL_Point> askedPlace_;
+  // The window's size (in its coordinates) when a frame of it could last be drawn,
+  // and whether it is drawable now; see RefuseUndrawable.
+  int drawableWidth_ = 0;
+  int drawableHeight_ = 0;
+  bool drawable_ = true;
+  Uint64 refusedAt_ = 0;          // SDL's ticks when a size was last refused; 0 for never
+  bool windowDestroyed_ = false;  // by another client
+};
+
+}  // namespace quorvel
