@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cstdlib>
 #include <iostream>
 #include <span>
@@ -99,7 +98,7 @@ void TApplication::CreateForm(TForm1*& variable) {
   // Every family the form names is chosen now, so that a missing font is told
   // before any window shows, not at the first paint.
   ResolveFonts();
-  createdAt_ = SDL_GetPerformanceCounter();
+  clock_ = FormClock(SDL_GetPerformanceFrequency(), SDL_GetPerformanceCounter());
   variable = form_.get();
   variable_ = &variable;
   loop_.emplace(*form_);
@@ -381,34 +380,18 @@ int TApplication::PaintFactor() const {
   return scale_ * std::max(1, points > 0 ? pixels / points : 1);
 }
 
-// The form's time, in whole milliseconds, from SDL's high-resolution counter.
 Millis TApplication::Now() const {
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  const Uint64 elapsed = SDL_GetPerformanceCounter() - createdAt_;
-  return static_cast<Millis>(elapsed / frequency * 1000 + elapsed % frequency * 1000 / frequency);
+  return clock_.At(SDL_GetPerformanceCounter());
 }
 
-// Event stamps are the low 32 bits of SDL's tick count at the time SDL queued them.
 Millis TApplication::TimeOf(const SDL_Event& event) const {
-  const Uint32 age = static_cast<Uint32>(SDL_GetTicks64()) - event.common.timestamp;
-  return Now() - static_cast<Millis>(age);
+  return FormClock::StampedAt(event.common.timestamp, SDL_GetTicks64(), Now());
 }
 
-// Until the next due timer, rounded up to SDL's whole milliseconds so that the wait
-// never ends before the timer is due; forever when none is due.
+// Forever (-1) when no timer is due.
 int TApplication::WaitMillis() const {
   const std::optional<Millis> due = loop_->WakeAt();
-  if (!due)
-    return -1;
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  const auto dueMs = static_cast<Uint64>(std::max<Millis>(*due, 0));
-  const Uint64 dueAt = dueMs / 1000 * frequency + (dueMs % 1000 * frequency + 999) / 1000;
-  const Uint64 elapsed = SDL_GetPerformanceCounter() - createdAt_;
-  if (dueAt <= elapsed)
-    return 0;
-  const Uint64 left = dueAt - elapsed;
-  const Uint64 ms = left / frequency * 1000 + (left % frequency * 1000 + frequency - 1) / frequency;
-  return static_cast<int>(std::min<Uint64>(ms, INT_MAX));
+  return due ? clock_.MillisUntil(*due, SDL_GetPerformanceCounter()) : -1;
 }
 
 }  // namespace quorvel

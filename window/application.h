@@ -9,6 +9,7 @@
 #include "input/loop_rules.h"
 #include "platform/platform.h"
 #include "rules/form1.h"
+#include "window/form_clock.h"
 #include "window/sdl_handles.h"
 #include "window/text.h"
 #include "window/window_frame.h"
@@ -67,9 +68,9 @@ class TApplication {
   std::optional<LoopRules> loop_;
   WindowHandle window_;
   std::unique_ptr<WindowFrame> frame_;
-  int scale_ = 1;         // window coordinates per form pixel
-  int factor_ = 1;        // pixels per form pixel, that texts are measured and drawn at
-  Uint64 createdAt_ = 0;  // SDL's performance counter at the form's time zero
+  int scale_ = 1;          // window coordinates per form pixel
+  int factor_ = 1;         // pixels per form pixel, that texts are measured and drawn at
+  FormClock clock_{1, 0};  // the form's time, from SDL's performance counter
   bool shown_ = false;
   bool holdingPointer_ = false;
   SDL_Event peeked_{};
