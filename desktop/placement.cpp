@@ -1,7 +1,6 @@
 #include "desktop/placement.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace quorvel {
 namespace {
@@ -37,19 +36,6 @@ ScreenPoint PlaceWindow(ScreenPoint stored, Extent size, const Desktop& desktop)
   const TRect area = UsableArea(desktop);
   return {Fit(desktop.primary.Left + stored.x, size.Width, area.Left, area.Width),
           Fit(desktop.primary.Top + stored.y, size.Height, area.Top, area.Height)};
-}
-
-int FittingFactor(int wanted, Extent size, const Desktop& desktop) {
-  const TRect area = UsableArea(desktop);
-  int factor = std::max(wanted, 1);
-  // Widened: a factor times a side cannot overflow whatever the screen says.
-  const auto fits = [&](int f) {
-    return std::int64_t{size.Width} * f <= area.Width &&
-           std::int64_t{size.Height} * f <= area.Height;
-  };
-  while (factor > 1 && !fits(factor))
-    --factor;
-  return factor;
 }
 
 }  // namespace quorvel

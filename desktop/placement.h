@@ -36,9 +36,4 @@ TRect UsableArea(const Desktop& desktop);
 // area is smaller than the window its near edge goes to the area's near edge.
 ScreenPoint PlaceWindow(ScreenPoint stored, Extent size, const Desktop& desktop);
 
-// The scale factor to draw a window of `size` (at factor 1) at: the desktop's
-// `wanted` factor, lowered until the scaled window fits the usable area, and never
-// below 1. A window larger than its screen would put "X" out of reach.
-int FittingFactor(int wanted, Extent size, const Desktop& desktop);
-
 }  // namespace quorvel

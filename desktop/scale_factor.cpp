@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace quorvel {
@@ -40,11 +41,25 @@ int DpiScaleFactor(double dpi) {
   return factor >= 1 ? static_cast<int>(std::min(factor, double{kLargestFactor})) : 1;
 }
 
-PointerEvent InFormPixels(PointerEvent event, int factor) {
+PointerEvent FormScale::ToForm(PointerEvent event) const {
+  const int factor = coordinates;
   const auto down = [factor](int v) { return v >= 0 ? v / factor : -((-v + factor - 1) / factor); };
   event.x = down(event.x);
   event.y = down(event.y);
   return event;
+}
+
+int FittingFactor(int wanted, Extent size, const Desktop& desktop) {
+  const TRect area = UsableArea(desktop);
+  int factor = std::max(wanted, 1);
+  // Widened: a factor times a side cannot overflow whatever the screen says.
+  const auto fits = [&](int f) {
+    return std::int64_t{size.Width} * f <= area.Width &&
+           std::int64_t{size.Height} * f <= area.Height;
+  };
+  while (factor > 1 && !fits(factor))
+    --factor;
+  return factor;
 }
 
 }  // namespace quorvel

@@ -3,7 +3,9 @@
 #include <optional>
 #include <string_view>
 
+#include "desktop/placement.h"
 #include "input/pointer_event.h"
+#include "rules/components.h"
 
 namespace quorvel {
 
@@ -20,9 +22,36 @@ int DpiScaleFactor(double dpi);
 // whole number from 1 up (at most 8); otherwise that of Xft.dpi; otherwise 1.
 int X11ScaleFactor(std::optional<std::string_view> gdkScale, std::optional<double> xftDpi);
 
-// A pointer event in window coordinates, `factor` of them to a form pixel, as the
-// form's own pixels: the form pixel the position lies in (rounded down, also left
-// of or above the window, where a held button keeps reporting it).
-PointerEvent InFormPixels(PointerEvent event, int factor);
+// The scale factor to draw a window of `size` (at factor 1) at: the desktop's
+// `wanted` factor, lowered until the scaled window fits the usable area, and never
+// below 1. A window larger than its screen would put "X" out of reach.
+int FittingFactor(int wanted, Extent size, const Desktop& desktop);
+
+// How the form's pixels lie on the window: `coordinates` window coordinates to a
+// form pixel (the window's size and the pointer are told in those), and `pixels`
+// drawn pixels to a form pixel. The two differ where the compositor scales the
+// window's coordinates (Wayland); elsewhere both are the desktop's factor.
+struct FormScale {
+  int coordinates = 1;
+  int pixels = 1;
+
+  // A pointer event in window coordinates as the form pixel it lies in (rounded
+  // down, also left of or above the window, where a held button keeps reporting it).
+  PointerEvent ToForm(PointerEvent event) const;
+  // A length in window coordinates as whole form pixels (rounded down).
+  int ToForm(int windowLength) const { return windowLength / coordinates; }
+  // A length in form pixels as window coordinates.
+  int ToWindow(int formLength) const { return formLength * coordinates; }
+  // A rectangle of the form as the pixels it covers.
+  TRect ToPixels(const TRect& form) const {
+    return {form.Left * pixels, form.Top * pixels, form.Width * pixels, form.Height * pixels};
+  }
+  // A target of `width` x `height` pixels as the form pixels it shows, a last
+  // partial one included.
+  TRect FormOfPixels(int width, int height) const {
+    return {0, 0, (width + pixels - 1) / pixels, (height + pixels - 1) / pixels};
+  }
+  bool operator==(const FormScale&) const = default;
+};
 
 }  // namespace quorvel

@@ -93,7 +93,7 @@ void TApplication::CreateForm(TForm1*& variable) {
   // Labels are measured as they are drawn, at the window's factor: a text drawn
   // at twice its size may be a pixel wider than twice its single size.
   form_ = std::make_unique<TForm1>([this](std::string_view caption, const TFont& font) {
-    return text_->Measure(caption, font, factor_);
+    return text_->Measure(caption, font, scale_.pixels);
   });
   // Every family the form names is chosen now, so that a missing font is told
   // before any window shows, not at the first paint.
@@ -103,8 +103,7 @@ void TApplication::CreateForm(TForm1*& variable) {
   variable_ = &variable;
   loop_.emplace(*form_);
   const WindowPlan plan = PlanWindow(driver_, *form_);
-  scale_ = plan.factor;
-  factor_ = plan.factor;
+  scale_ = {.coordinates = plan.factor, .pixels = plan.factor};
   ProveTexts();
   if (plan.x != SDL_WINDOWPOS_UNDEFINED)
     askedPlace_ = SDL_Point{plan.x, plan.y};
@@ -145,14 +144,14 @@ void TApplication::ProveTexts() {
     switch (component->Kind()) {
       case ComponentKind::Label: {
         const auto& label = *static_cast<const TLabel*>(component);
-        text_->Prove(label.Caption(), label.Font(), scale_);
+        text_->Prove(label.Caption(), label.Font(), scale_.coordinates);
         break;
       }
       case ComponentKind::Panel: {
         // A caption in the panel's own colour is never seen.
         const auto& panel = *static_cast<const TPanel*>(component);
         if (panel.CaptionShows())
-          text_->Prove(panel.Caption(), panel.Font(), scale_);
+          text_->Prove(panel.Caption(), panel.Font(), scale_.coordinates);
         break;
       }
       default:
@@ -161,7 +160,7 @@ void TApplication::ProveTexts() {
   }
   const std::string everyDigit = ClockText(123456789, 0);
   for (const TLabel* clock : {&form_->Label1, &form_->Label4})
-    text_->Prove(everyDigit, clock->Font(), scale_);
+    text_->Prove(everyDigit, clock->Font(), scale_.coordinates);
 }
 
 void TApplication::Run() {
@@ -211,7 +210,7 @@ void TApplication::Handle(const SDL_Event& event) {
   if (const std::optional<PointerEvent> pointer = ToPointerEvent(event)) {
     if (!holdingPointer_ && driver_.leavingReports && IsLeavingReport(event, PeekNext()))
       return;
-    loop_->Input(InFormPixels(*pointer, scale_), TimeOf(event));
+    loop_->Input(scale_.ToForm(*pointer), TimeOf(event));
     return;
   }
   if (event.type == SDL_WINDOWEVENT)
@@ -264,7 +263,7 @@ void TApplication::FollowWindowSize() {
   SDL_GetWindowSize(window_.get(), &width, &height);
   if (RefuseUndrawable(width, height))
     SDL_GetWindowSize(window_.get(), &width, &height);
-  loop_->Resize(width / scale_, height / scale_);
+  loop_->Resize(scale_.ToForm(width), scale_.ToForm(height));
 }
 
 // Another client may give the window any size up to 65535 x 65535, far beyond any
@@ -312,9 +311,9 @@ bool TApplication::RefuseUndrawable(int width, int height) {
 // new factor, crisply, instead of being shrunk or enlarged by the compositor.
 void TApplication::FollowScale() {
   const int factor = PaintFactor();
-  if (factor == factor_)
+  if (factor == scale_.pixels)
     return;
-  factor_ = factor;
+  scale_.pixels = factor;
   loop_->Rescale();
 }
 
@@ -332,7 +331,8 @@ void TApplication::FixSizeUnlessMaximised() {
     return;
   sizeFixed_ = true;
   const FormDescription& stored = Form1Description();
-  SDL_SetWindowSize(window_.get(), stored.ClientWidth * scale_, stored.ClientHeight * scale_);
+  SDL_SetWindowSize(window_.get(), scale_.ToWindow(stored.ClientWidth),
+                    scale_.ToWindow(stored.ClientHeight));
   SDL_SetWindowResizable(window_.get(), SDL_FALSE);
 }
 
@@ -359,12 +359,13 @@ void TApplication::HoldPointer(bool hold) {
 
 // Only the damage is painted and pushed, in one update.
 void TApplication::Repaint(const Frame& due) {
-  const int factor = factor_;
-  Paint(due.form, &frame_->Surface(), *text_, due.damage, factor);
+  Paint(due.form, &frame_->Surface(), *text_, due.damage, scale_.pixels);
   std::array<SDL_Rect, Region::kMaxRects> pixels{};
   std::size_t count = 0;
-  for (const TRect& r : due.damage)
-    pixels[count++] = {r.Left * factor, r.Top * factor, r.Width * factor, r.Height * factor};
+  for (const TRect& r : due.damage) {
+    const TRect p = scale_.ToPixels(r);
+    pixels[count++] = {p.Left, p.Top, p.Width, p.Height};
+  }
   frame_->Present(std::span(pixels.data(), count));
   loop_->Painted();
 }
@@ -377,7 +378,7 @@ int TApplication::PaintFactor() const {
   int ignored = 0;
   SDL_GetWindowSize(window_.get(), &points, &ignored);
   SDL_GetWindowSizeInPixels(window_.get(), &pixels, &ignored);
-  return scale_ * std::max(1, points > 0 ? pixels / points : 1);
+  return scale_.coordinates * std::max(1, points > 0 ? pixels / points : 1);
 }
 
 Millis TApplication::Now() const {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "desktop/scale_factor.h"
 #include "input/loop_rules.h"
 #include "platform/platform.h"
 #include "rules/form1.h"
@@ -68,8 +69,7 @@ class TApplication {
   std::optional<LoopRules> loop_;
   WindowHandle window_;
   std::unique_ptr<WindowFrame> frame_;
-  int scale_ = 1;          // window coordinates per form pixel
-  int factor_ = 1;         // pixels per form pixel, that texts are measured and drawn at
+  FormScale scale_;        // texts are measured and drawn at its pixels per form pixel
   FormClock clock_{1, 0};  // the form's time, from SDL's performance counter
   bool shown_ = false;
   bool holdingPointer_ = false;

@@ -150,14 +150,14 @@ void PaintChildren(Canvas& canvas, const TForm& form, const TControl& parent, in
 }
 
 // The target in form pixels, a last partial one included.
-TRect InFormPixels(const SDL_Surface& target, int factor) {
+TRect FormAreaOf(const SDL_Surface& target, int factor) {
   return {0, 0, (target.w + factor - 1) / factor, (target.h + factor - 1) / factor};
 }
 
 }  // namespace
 
 void Paint(const TForm& form, SDL_Surface* target, TextRenderer& text, int factor) {
-  const TRect whole = InFormPixels(*target, factor);
+  const TRect whole = FormAreaOf(*target, factor);
   Paint(form, target, text, std::span(&whole, 1), factor);
 }
 
@@ -165,7 +165,7 @@ void Paint(const TForm& form, SDL_Surface* target, TextRenderer& text,
            std::span<const TRect> damage, int factor) {
   text.StartFrame();
   Canvas canvas(target, text, factor);
-  const TRect surface = InFormPixels(*target, factor);
+  const TRect surface = FormAreaOf(*target, factor);
   const TRect client = Intersection(surface, {0, 0, form.Width(), form.Height()});
   for (const TRect& area : damage) {
     const TRect clip = Intersection(area, surface);

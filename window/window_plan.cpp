@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "desktop/placement.h"
+#include "desktop/scale_factor.h"
 
 namespace quorvel {
 

@@ -178,7 +178,7 @@ TEST(DpiFactor, RoundsTheChosenScaleToAWholeFactor) {
     EXPECT_EQ(DpiScaleFactor(c.dpi), c.expected) << c.dpi << " dpi";
 }
 
-TEST(PointerInFormPixels, RoundsDownInsideAndOutsideTheWindow) {
+TEST(FormScale, PutsAPointerInTheFormPixelItLiesInsideAndOutsideTheWindow) {
   struct Case {
     int x, y, factor, formX, formY;
   };
@@ -187,7 +187,7 @@ TEST(PointerInFormPixels, RoundsDownInsideAndOutsideTheWindow) {
         Case{1, 3, 2, 0, 1}, Case{1375, 891, 2, 687, 445}, Case{1376, 892, 2, 688, 446},
         Case{-1, -2, 2, -1, -1}, Case{-3, -4, 2, -2, -2}, Case{8, -7, 3, 2, -3}}) {
     const PointerEvent in{.kind = PointerEvent::Kind::Press, .x = c.x, .y = c.y, .clicks = 2};
-    const PointerEvent out = InFormPixels(in, c.factor);
+    const PointerEvent out = FormScale{.coordinates = c.factor, .pixels = 2 * c.factor}.ToForm(in);
     EXPECT_EQ(out.x, c.formX) << c.x << " at " << c.factor;
     EXPECT_EQ(out.y, c.formY) << c.y << " at " << c.factor;
     EXPECT_EQ(out.kind, in.kind);

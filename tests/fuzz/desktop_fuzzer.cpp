@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "desktop/placement.h"
+#include "desktop/scale_factor.h"
 #include "desktop/x11_desktop.h"
 
 namespace quorvel::fuzz {

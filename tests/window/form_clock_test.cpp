@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                              300ll * 86400 * 1000},
                       // The counter itself wraps past 2^64 after the form's zero.
                       AtCase{"CounterWrapped", kNano, UINT64_MAX - 999'999, 1'000'000, 2}),
-    [](const ::testing::TestParamInfo<AtCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<AtCase>& param) { return param.param.name; });
 
 struct UntilCase {
   const char* name;
@@ -56,10 +56,11 @@ TEST_P(FormClockUntil, WaitsWholeMillisecondsRoundedUpNeverPastTheDueTime) {
   const FormClock clock(c.frequency, 0);
   EXPECT_EQ(clock.MillisUntil(c.due, c.counter), c.expected);
   // Waking after the wait, the due time has come: never a turn too early.
-  if (c.expected < INT_MAX)
+  if (c.expected < INT_MAX) {
     EXPECT_GE(clock.At(c.counter + static_cast<std::uint64_t>(c.expected) * c.frequency / 1000 +
                        (c.frequency % 1000 != 0)),
               c.due);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UntilCase{"WholeMillisecondsLeft", kNano, 100'000'000, 200, 100},
                       UntilCase{"OddFrequency", kOdd, 0, 200, 200},
                       UntilCase{"PastWhatAWaitTakes", kNano, 0, Millis{1} << 40, INT_MAX}),
-    [](const ::testing::TestParamInfo<UntilCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<UntilCase>& param) { return param.param.name; });
 
 TEST(FormClockStamp, AnEventsAgeHoldsAcrossTheStampsWrap) {
   // Stamped 5 ms before now, however the 32-bit stamp and the 64-bit ticks lie.
