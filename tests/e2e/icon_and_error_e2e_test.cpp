@@ -23,6 +23,7 @@
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/deadlines.h"
 #include "tests/e2e/pixels.h"
+#include "tests/e2e/running_game.h"
 #include "tests/e2e/x_session.h"
 
 namespace quorvel::e2e {
@@ -150,15 +151,9 @@ std::optional<Icon> IconOf(Display* display, Window window) {
   return icon;
 }
 
-std::vector<std::string> GameEnvironment(const XSession& x) {
-  std::vector<std::string> environment =
-      EnvironmentWith(CurrentEnvironment(), "DISPLAY", x.DisplayName());
-  return EnvironmentWith(std::move(environment), "SDL_VIDEODRIVER", "x11");
-}
-
 TEST(Desktop, TheWindowCarriesTheGamesIcon) {
   XSession x;
-  ChildProcess game({.argv = {QUORVEL_GAME}, .environment = GameEnvironment(x)});
+  ChildProcess game({.argv = {QUORVEL_GAME}, .environment = X11DesktopEnvironment(x)});
   const DisplayHandle display(XOpenDisplay(x.DisplayName().c_str()));
   ASSERT_TRUE(display);
   const std::optional<Window> window = AwaitWindow(
@@ -190,7 +185,7 @@ class NoFonts : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
   std::vector<std::string> Environment(const XSession& x) const {
-    return EnvironmentWith(GameEnvironment(x), "FONTCONFIG_FILE", folder_ + "/fonts.conf");
+    return EnvironmentWith(X11DesktopEnvironment(x), "FONTCONFIG_FILE", folder_ + "/fonts.conf");
   }
 
   std::string folder_;

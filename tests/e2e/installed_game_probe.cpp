@@ -33,8 +33,8 @@ int Probe(const std::vector<std::string>& command) {
   // Only what the game needs, so nothing of this machine's environment reaches it.
   ChildProcess game(ChildProcess::Options{
       .argv = command,
-      .environment = {"DISPLAY=" + x.DisplayName(), "SDL_VIDEODRIVER=x11",
-                      "PATH=/usr/local/bin:/usr/bin:/bin:/usr/games", "LANG=C.UTF-8"},
+      .environment = {"DISPLAY=" + x.DisplayName(), "PATH=/usr/local/bin:/usr/bin:/bin:/usr/games",
+                      "LANG=C.UTF-8"},
   });
   const auto until = std::chrono::steady_clock::now() + kStartDeadline;
   Pixels shot = x.Grab(kClientArea);

@@ -15,11 +15,6 @@ namespace {
 
 // Often enough to see every 100 ms clock step and 200 ms field jump.
 constexpr milliseconds kGrabEvery{10};
-std::vector<std::string> X11Environment(const XSession& x) {
-  std::vector<std::string> environment =
-      EnvironmentWith(CurrentEnvironment(), "DISPLAY", x.DisplayName());
-  return EnvironmentWith(std::move(environment), "SDL_VIDEODRIVER", "x11");
-}
 
 // The game as built with this suite, or the command in QUORVEL_GAME_COMMAND (words
 // separated by blanks, the program by its path), such as "/usr/bin/wine quorvel.exe"
@@ -37,6 +32,14 @@ std::vector<std::string> GameCommand() {
 
 }  // namespace
 
+std::vector<std::string> X11DesktopEnvironment(const XSession& x) {
+  std::vector<std::string> environment =
+      EnvironmentWith(CurrentEnvironment(), "DISPLAY", x.DisplayName());
+  for (const char* name : {"WAYLAND_DISPLAY", "WAYLAND_SOCKET", "SDL_VIDEODRIVER"})
+    environment = EnvironmentWithout(std::move(environment), name);
+  return environment;
+}
+
 RunningGame::RunningGame(const GameSetup& setup)
     : screen_(setup.screen), x_(setup.screen), clientArea_(setup.clientArea) {
   // Away from the window, so the window does not appear under the pointer.
@@ -45,7 +48,7 @@ RunningGame::RunningGame(const GameSetup& setup)
     setup.prepare(*this);
   rootAround_ = x_.Grab(AroundClient());
   const std::vector<std::string> environment =
-      setup.environment ? setup.environment(x_) : X11Environment(x_);
+      setup.environment ? setup.environment(x_) : X11DesktopEnvironment(x_);
   startedAt_ = SteadyClock::now();
   const bool toFile = !setup.gameOutput.empty();
   game_.emplace(ChildProcess::Options{

@@ -34,14 +34,18 @@ struct Awaited {
 
 class RunningGame;
 
+// This process's environment as an X11 desktop gives it to the game: DISPLAY
+// naming the server, and nothing of Wayland or of SDL's driver choice, so that the
+// game picks its window system by itself, as a player starts it.
+std::vector<std::string> X11DesktopEnvironment(const XSession& x);
+
 // How a run is set up: the X server, what runs on it before the game, the
 // game's environment and where its client area is expected on the screen.
 struct GameSetup {
   XSession::Options screen = {};
   // On the fresh server, before the game starts: resources, monitors, a compositor.
   std::function<void(RunningGame&)> prepare = {};
-  // The game's environment; by default this process's with DISPLAY naming the
-  // server and SDL's X11 driver.
+  // The game's environment; by default an X11 desktop's (X11DesktopEnvironment).
   std::function<std::vector<std::string>(const XSession&)> environment = {};
   Rect clientArea = kClientArea;
   // Screen coordinates the pointer rests at before the game starts.
