@@ -5,16 +5,21 @@ Serves the build folder on 127.0.0.1, starts Chromium through chromedriver, and
 drives it with real input events dispatched by the browser (the DevTools
 protocol's Input.dispatchMouseEvent). Every frame the page puts on the canvas is
 read back in the page as it is put (the browser's putImageData, wrapped before
-the page loads), so no frame is missed between two looks. Each check waits for
-the state it judges and fails only when a generous deadline passes.
+the page loads), so no frame is missed between two looks, and held pixel for
+pixel to the model's own frame after the same events: the model's form, driven
+through the loop's door and drawn by the game's own painter on the host. Each
+check waits for the state it judges and fails only when a generous deadline
+passes.
 
 Usage: browser_test.py BUILD_DIR MODEL_FRAME
   BUILD_DIR    the web preset's folder (build/web)
   MODEL_FRAME  the host's web_model_frame (build/test/tests/web/web_model_frame),
-               which draws the model's first frame with the game's own painter
+               which draws the model's frames
 """
 
+import array
 import base64
+import collections
 import http.server
 import json
 import os
@@ -44,15 +49,19 @@ ON_FIELD = (300, 146)  # rows 140..152 are the field in every layout
 HAZARD = (2, 200)  # the bare background beside the field
 ON_BOTTOM_BAND = (300, 440)  # the bottom band in every play layout
 CLOSE_MARK = (677, 17)
-# The banner's box in the lost layout, and the clock's on the top band.
-BANNER = (104, 164, 503, 97)
-CLOCK = (0, 0, 420, 140)
+ON_CLOCK = (20, 12)  # inside the clock at any size
+ON_TOP_BAND = (300, 60)  # the bare top band in the lost layout
+ON_BANNER = (300, 220)  # inside both of the banner's texts
+LEFT_OF_BANNER_ON_FIELD = (40, 200)
+ON_ABOUT_MARK = (640, 40)  # inside the about screen's "Т"
 
-# Recorded in the page before its own scripts run: after each put, the columns
-# and boxes the checks read, sampled at the centre of each form pixel.
+# Recorded in the page before its own scripts run: after each put, the whole
+# canvas, run-length coded (to be held to the model's frame pixel for pixel), and
+# the columns the quick checks read, sampled at the centre of each form pixel.
 RECORDER = """
 (() => {
   const frames = [];
+  const whole = [];
   window.__frames = frames;
   // Every timeout the page sets, to tell when nothing of it runs any more.
   window.__timeouts = 0;
@@ -63,14 +72,6 @@ RECORDER = """
   };
   const put = CanvasRenderingContext2D.prototype.putImageData;
   const columns = %(columns)s;
-  const boxes = %(boxes)s;
-  function read(ctx, f, x, y, w, h) {
-    const image = ctx.getImageData(x * f, y * f, w * f, h * f);
-    return (px, py) => {
-      const at = ((py * f + (f >> 1)) * w * f + px * f + (f >> 1)) * 4;
-      return [image.data[at], image.data[at + 1], image.data[at + 2]];
-    };
-  }
   // A frame may be put as several rectangles in one go: it is read once they are
   // all put, when the page's task is over.
   let pending = false;
@@ -84,18 +85,39 @@ RECORDER = """
       });
     }
   };
+  // Runs of equal colours over the rows one after another: pairs of 0xBBGGRR and
+  // a count. The bands make long runs, so a frame keeps small.
+  function encode(data) {
+    const pixels = new Uint32Array(data.buffer, data.byteOffset, data.length >> 2);
+    const runs = [];
+    let colour = pixels[0] & 0xffffff, count = 0;
+    for (let i = 0; i < pixels.length; ++i) {
+      const c = pixels[i] & 0xffffff;
+      if (c === colour) {
+        ++count;
+      } else {
+        runs.push(colour, count);
+        colour = c;
+        count = 1;
+      }
+    }
+    runs.push(colour, count);
+    return Uint32Array.from(runs);
+  }
   function record(context) {
     const canvas = context.canvas;
     const css = canvas.getBoundingClientRect();
     const f = Math.max(1, Math.round(canvas.width / css.width));
     const h = Math.floor(canvas.height / f);
-    const frame = {t: performance.now(), factor: f, width: canvas.width, cols: {}, boxes: {},
+    const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    const frame = {i: frames.length, t: performance.now(), factor: f, width: canvas.width,
+                   height: canvas.height, cols: {},
                    crisp: css.width * devicePixelRatio === canvas.width};
     for (const x of columns) {
-      const at = read(context, f, x, 0, 1, h);
       const runs = [];
       for (let y = 0; y < h; ++y) {
-        const c = at(0, y);
+        const at = ((y * f + (f >> 1)) * canvas.width + x * f + (f >> 1)) * 4;
+        const c = [data[at], data[at + 1], data[at + 2]];
         const last = runs[runs.length - 1];
         if (last && last[0] === c[0] && last[1] === c[1] && last[2] === c[2] && last[4] === y - 1)
           last[4] = y;
@@ -104,38 +126,19 @@ RECORDER = """
       }
       frame.cols[x] = runs;
     }
-    for (const [name, [bx, by, bw, bh, bg]] of Object.entries(boxes)) {
-      const at = read(context, f, bx, by, bw, bh);
-      let other = 0, top = bh, bottom = -1;
-      for (let y = 0; y < bh; ++y)
-        for (let x = 0; x < bw; ++x) {
-          const c = at(x, y);
-          if (c[0] !== bg[0] || c[1] !== bg[1] || c[2] !== bg[2]) {
-            ++other;
-            top = Math.min(top, y);
-            bottom = Math.max(bottom, y);
-          }
-        }
-      frame.boxes[name] = {other: other, rows: bottom - top + 1};
-    }
-    // The first frame whole, to hold it to the model's pixel for pixel.
-    if (!frames.length) {
-      const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
-      const rgb = [];
-      for (let i = 0; i < data.length; i += 4 * 4096) {
-        const chunk = [];
-        for (let j = i; j < Math.min(i + 4 * 4096, data.length); j += 4)
-          chunk.push(data[j], data[j + 1], data[j + 2]);
-        rgb.push(String.fromCharCode.apply(null, chunk));
-      }
-      window.__firstFrame = btoa(rgb.join(""));
-    }
+    whole.push(encode(data));
     frames.push(frame);
   }
+  window.__wholeFrame = (i) => {
+    const bytes = new Uint8Array(whole[i].buffer);
+    let text = "";
+    for (let at = 0; at < bytes.length; at += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));
+    return btoa(text);
+  };
 })();
 """ % {
     "columns": json.dumps(CLEAR_COLUMNS + (LEFT_OF_BANNER,)),
-    "boxes": json.dumps({"banner": BANNER + (AQUA,), "clock": CLOCK + (BLACK,)}),
 }
 
 
@@ -326,10 +329,12 @@ class Page:
         self.browser = browser
         self.url = url
         self.seen = 0
+        self.queue = collections.deque()
 
     def load(self):
         self.browser.go(self.url)
         self.seen = 0
+        self.queue.clear()
 
     def frames(self, since=0):
         return self.browser.js("return (window.__frames || []).slice(arguments[0]);", since)
@@ -337,22 +342,43 @@ class Page:
     def count(self):
         return self.browser.js("return (window.__frames || []).length;")
 
-    def next_frames(self):
-        """The frames put since the last look."""
-        new = self.frames(self.seen)
-        self.seen += len(new)
-        return new
+    def next_frame(self):
+        """The next frame put after those already taken, or None while there is none."""
+        if not self.queue:
+            new = self.frames(self.seen)
+            self.seen += len(new)
+            self.queue.extend(new)
+        return self.queue.popleft() if self.queue else None
 
     def wait_frame(self, judge, what, deadline=STATE_DEADLINE):
         """The first frame from now on that `judge` accepts."""
         end = time.monotonic() + deadline
         while True:
-            for frame in self.next_frames():
+            frame = self.next_frame()
+            if frame is not None:
                 if judge(frame):
                     return frame
+                continue
             if time.monotonic() > end:
                 raise AssertionError("no frame showed %s; %s" % (what, self.state()))
             time.sleep(0.02)
+
+    def whole(self, frame):
+        """Every pixel of a recorded frame, as RGB bytes row after row."""
+        text = self.browser.js("return window.__wholeFrame(arguments[0]);", frame["i"])
+        words = array.array("I", base64.b64decode(text))
+        if sys.byteorder != "little":
+            words.byteswap()
+        colours, parts = {}, []
+        for colour, count in zip(words[0::2], words[1::2]):
+            rgb = colours.get(colour)
+            if rgb is None:
+                rgb = colours[colour] = bytes((colour & 255, colour >> 8 & 255, colour >> 16 & 255))
+            parts.append(rgb * count)
+        pixels = b"".join(parts)
+        check(len(pixels) == frame["width"] * frame["height"] * 3,
+              "frame %d was recorded with %d pixels" % (frame["i"], len(pixels) // 3))
+        return pixels
 
     def state(self):
         """What the page says under the canvas, and how many frames it put."""
@@ -405,124 +431,379 @@ def check(condition, message):
         raise AssertionError(message)
 
 
-def model_frame(tool, scale, millis=0):
-    """The model's frame at `scale`, `millis` into the game: width, height and RGB bytes."""
-    with tempfile.TemporaryDirectory() as folder:
-        path = os.path.join(folder, "first.ppm")
-        subprocess.run([tool, str(scale), path, str(millis)], check=True)
-        with open(path, "rb") as f:
-            magic, size, depth, pixels = f.read().split(b"\n", 3)
-    width, height = (int(v) for v in size.split())
-    check(magic == b"P6" and depth == b"255", "the model's frame is no PPM")
-    return width, height, pixels
+def read_frames(data):
+    """The frames of a multi-image binary PPM: (width, height, RGB bytes) each."""
+    frames, at = [], 0
+    while at < len(data):
+        fields = []
+        for _ in range(3):
+            end = data.index(b"\n", at)
+            fields.append(data[at:end])
+            at = end + 1
+        magic, size, depth = fields
+        check(magic == b"P6" and depth == b"255", "the model's frame is no PPM")
+        width, height = (int(v) for v in size.split())
+        frames.append((width, height, data[at:at + width * height * 3]))
+        at += width * height * 3
+    return frames
 
 
-# The first frame is the stored layout at 0 ms; one that comes late on a busy
-# machine shows a later step of the game, which must then be the model's at that
-# step. The field stays at its stored place until the second field tick (400 ms).
-FIRST_FRAME_TIMES = tuple(range(0, 5000, 100))
-STORED_UNTIL = 400
+class Model:
+    """The model's frames at one factor, drawn on the host by web_model_frame with
+    the game's own painter, each after a script of steps (what happened to a fresh
+    form: times, movements, clicks; see model_frame.cpp). Kept while they are used,
+    within a budget."""
+
+    BUDGET = 100 * 2**20
+    BATCH = 8
+
+    def __init__(self, tool, scale):
+        self.tool = tool
+        self.scale = scale
+        self.kept = collections.OrderedDict()
+        self.size = None
+
+    def frames(self, scripts):
+        missing = [s for s in dict.fromkeys(scripts) if s not in self.kept]
+        for at in range(0, len(missing), self.BATCH):
+            batch = missing[at:at + self.BATCH]
+            drawn = subprocess.run(
+                [self.tool, str(self.scale), "-", "--scripts"],
+                input="".join(s + "\n" for s in batch).encode(),
+                stdout=subprocess.PIPE,
+                stderr=subprocess.PIPE,
+            )
+            check(drawn.returncode == 0, "web_model_frame failed on %r: %s"
+                  % (batch, drawn.stderr.decode(errors="replace").strip()))
+            frames = read_frames(drawn.stdout)
+            check(len(frames) == len(batch), "web_model_frame drew %d frames of %d"
+                  % (len(frames), len(batch)))
+            for script, (width, height, pixels) in zip(batch, frames):
+                self.size = (width, height)
+                self.kept[script] = pixels
+        result = []
+        for script in scripts:
+            self.kept.move_to_end(script)
+            result.append(self.kept[script])
+        while len(self.kept) > len(result) and \
+                sum(len(p) for p in self.kept.values()) > self.BUDGET:
+            self.kept.popitem(last=False)
+        return result
+
+    def frame(self, script):
+        return self.frames([script])[0]
 
 
-def differing(a, b, width):
-    """How many pixels of two RGB frames differ, and the first that does."""
+def differing(a, b, width, factor):
+    """How many pixels of two RGB frames differ, and the first that does, in form pixels."""
+    row = width * 3
+    if len(a) != len(b):
+        return max(len(a), len(b)) // 3, None
     count, first = 0, None
-    for i in range(0, min(len(a), len(b)), 3):
-        if a[i:i + 3] != b[i:i + 3]:
-            count += 1
-            if first is None:
-                first = ((i // 3) % width, (i // 3) // width)
+    for top in range(0, len(a), row):
+        if a[top:top + row] == b[top:top + row]:
+            continue
+        for i in range(top, top + row, 3):
+            if a[i:i + 3] != b[i:i + 3]:
+                count += 1
+                if first is None:
+                    first = ((i // 3) % width // factor, (i // 3) // width // factor)
     return count, first
+
+
+def rows_differing(a, b, width):
+    row = width * 3
+    if len(a) != len(b):
+        return len(a) + len(b)
+    return sum(a[top:top + row] != b[top:top + row] for top in range(0, len(a), row))
+
+
+def describe_miss(frame, shown, model, tried):
+    """Why no script of `tried` gives the frame: the closest one and how far off."""
+    if not tried:
+        return "frame %d: no model frame to compare with" % frame["i"]
+    tried = tried[:30]
+    width = frame["width"]
+    nearest = min(tried, key=lambda s: rows_differing(shown, model.frame(s), width))
+    count, at = differing(shown, model.frame(nearest), width, frame["factor"])
+    return ("frame %d (%.0f ms) differs from the model's in %d pixels, first at %r, after %r "
+            "(the closest of %d)" % (frame["i"], frame["t"], count, at, nearest, len(tried)))
+
+
+# The first frame is the stored layout, with the clock at 0:00 or a few ticks on;
+# one that comes late on a busy machine shows a later step of the game.
+FIRST_FRAME_SPAN = 50
+# Between two frames of play: one clock tick, or a few where the page's frames
+# came together.
+PLAY_SPAN = 10
+# The growth: 16 steps of 200 ms; the 17th switches it off.
+GROWTH_STEP = 200
+GROWTH_STEPS = 16
+GROWTH_TIME = GROWTH_STEP * (GROWTH_STEPS + 1)
+# Model time between steps taken once nothing runs any more (after the growth):
+# more than a double click's time, so that no two clicks pair.
+QUIET_STEP = 1000
+
+
+def match_script(page, model, frame, scripts, what):
+    """The index of the first of `scripts` whose model frame the page's frame is,
+    pixel for pixel. Frames are drawn as they are first needed, a few ahead, so
+    following a game frame by frame draws each model frame once."""
+    shown = page.whole(frame)
+    for i, script in enumerate(scripts):
+        if script not in model.kept:
+            model.frames(scripts[i:i + Model.BATCH])
+        if model.frame(script) == shown:
+            return i
+    raise AssertionError("%s: %s" % (what, describe_miss(frame, shown, model, scripts)))
+
+
+def follow(page, model, scripts, what, reached, deadline=STATE_DEADLINE):
+    """Holds every frame from now on to the model's: each must be the frame of one
+    of `scripts`, at or after the last one's, until `reached(frame, index)` holds.
+    Gives that frame."""
+    at = 0
+    end = time.monotonic() + deadline
+    while True:
+        frame = page.next_frame()
+        if frame is None:
+            if time.monotonic() > end:
+                raise AssertionError("gave up waiting: %s; %s" % (what, page.state()))
+            time.sleep(0.02)
+            continue
+        at += match_script(page, model, frame, scripts[at:], what)
+        if reached(frame, at):
+            return frame
+
+
+def shown_layout(frame):
+    """The field's position a frame of play shows, STORED for the stored layout,
+    None when it shows neither."""
+    position = play_position(frame)
+    if position is not None:
+        return position
+    return STORED if shows_stored(frame) else None
+
+
+STORED = "stored"
+POSITIONS = model_positions(2000)
+
+
+class Play:
+    """A game in play as the model follows it: the script up to its start, then
+    how often its field mover (Timer1) and its clock (Timer2) have fired. Where a
+    wait of the page overran several periods, each due timer fired once; so the
+    clock may fall behind the time, and the field mover, whose ticks are every
+    other clock tick's, fires between half as often as the clock and as often.
+    Every frame must be the model's at counts from the last frame's on."""
+
+    def __init__(self, prefix, draws_before, position, layout):
+        self.prefix = prefix
+        self.draws_before = draws_before
+        self.clock = 0
+        self.draws = 0
+        # The layout after each draw: a draw equal to the slider's position
+        # changes nothing.
+        self.layouts = [layout]
+        for value in POSITIONS[draws_before:]:
+            if value != position:
+                position = layout = value
+            self.layouts.append(layout)
+
+    def script(self, clock, draws):
+        return ("%s Timer1:%d Timer2:%d" % (self.prefix, draws, clock)).strip()
+
+    def counts(self, span):
+        """Counts from the last frame's on, at most `span` clock ticks further,
+        those of a loop that ran each timer in time first."""
+        found = []
+        for clock in range(self.clock, self.clock + span + 1):
+            low, high = max(self.draws, clock // 2), min(clock, self.draws + span)
+            found.extend((clock, d) for d in range(low, high + 1))
+        return sorted(found, key=lambda c: (c[0], c[1] != c[0] // 2, c[1]))
+
+    def judge(self, page, model, frame, what, span=PLAY_SPAN):
+        """Holds a frame of play to the model's."""
+        layout = shown_layout(frame)
+        check(layout is not None, "%s: frame %d is no layout: %r" % (what, frame["i"], frame["cols"]))
+        counts = [c for c in self.counts(span) if self.layouts[c[1]] == layout]
+        check(counts, "%s: frame %d shows the field at %r, which the model's field does not "
+              "reach within %d draws of draw %d" % (what, frame["i"], layout, span,
+                                                    self.draws_before + self.draws))
+        i = match_script(page, model, frame, [self.script(*c) for c in counts], what)
+        self.clock, self.draws = counts[i]
+        return layout
+
+    def follow(self, page, model, what, until=None, reached=None, deadline=STATE_DEADLINE):
+        """Holds every frame from now on to the model's; stops at a frame that
+        `until` accepts (handed back unjudged) or once `reached(layout)` holds."""
+        end = time.monotonic() + deadline
+        while True:
+            frame = page.next_frame()
+            if frame is None:
+                if time.monotonic() > end:
+                    raise AssertionError("gave up waiting: %s; %s" % (what, page.state()))
+                time.sleep(0.02)
+                continue
+            if until is not None and until(frame):
+                return frame
+            layout = self.judge(page, model, frame, what)
+            if reached is not None and reached(layout):
+                return frame
+
+    def lose(self, page, model, frame, steps, what):
+        """Holds the frame that shows the loss to the model's after `steps` (the
+        movements that lost), at the counts the page showed last or a little on;
+        gives the lost script."""
+        counts = self.counts(2)
+        scripts = ["%s %s" % (self.script(*c), steps) for c in counts]
+        i = match_script(page, model, frame, scripts, what)
+        self.clock, self.draws = counts[i]
+        return scripts[i]
+
+
+def transition(page, model, what, previous, script, act):
+    """`act` must make the page go from the frame `previous` to the model's frame
+    after `script`, showing nothing else on the way. Gives the new frame."""
+    expected = model.frame(script)
+    check(expected != previous, "%s changes nothing in the model" % what)
+    act()
+    end = time.monotonic() + STATE_DEADLINE
+    while True:
+        frame = page.next_frame()
+        if frame is None:
+            if time.monotonic() > end:
+                raise AssertionError("no frame showed %s; %s" % (what, page.state()))
+            time.sleep(0.02)
+            continue
+        shown = page.whole(frame)
+        if shown == expected:
+            return expected
+        if shown != previous:
+            count, at = differing(shown, expected, frame["width"], frame["factor"])
+            raise AssertionError("%s: frame %d is neither the state before nor after; it "
+                                 "differs from the model's after in %d pixels, first at %r"
+                                 % (what, frame["i"], count, at))
+
+
+def xy(place):
+    return "%d,%d" % place
+
+
+def first_frame(page, model, scale, what):
+    """Waits for the first frame of a load and holds it to the model's at the
+    counts it shows; gives the game that follows it."""
+    first = page.wait_frame(lambda f: True, what, START_DEADLINE)
+    check(first["factor"] == scale and first["width"] == FORM_W * scale,
+          "the canvas is not the form at factor %d: %r" % (scale, first))
+    check(first["crisp"], "the canvas is scaled on its way to the screen")
+    game = Play("", 0, 0, STORED)
+    layout = game.judge(page, model, first, what, FIRST_FRAME_SPAN)
+    print("ok: %s, at factor %d, pixel for pixel the model's after %d clock ticks%s"
+          % (what, first["factor"], game.clock, " (the stored layout)" if layout == STORED else ""))
+    return first, game
+
+
+def grow(page, model, lost, lost_at, what):
+    """Holds every frame of the growth to the model's, in order, until the clock is
+    at 72 points; then nothing may be drawn. Gives the grown frame's script."""
+    scripts = ["%s %d" % (lost, lost_at + GROWTH_STEP * n) for n in range(GROWTH_STEPS + 1)]
+    seen = set()
+
+    def grown(frame, n):
+        seen.add(n)
+        return n == GROWTH_STEPS
+    frame = follow(page, model, scripts, what, grown, STATE_DEADLINE + GROWTH_TIME / 1000)
+    check(len(seen) >= 3, "%s: the clock was not seen growing: steps %r" % (what, sorted(seen)))
+    settled = wait_for(lambda: quiet(page, 1.0), STATE_DEADLINE, "the page to stop drawing")
+    check(settled["i"] == frame["i"], "%s: the page drew after the clock reached 72 points"
+          % what)
+    return scripts[-1], sorted(seen)
 
 
 def play(page, server, scale, tool):
     results = {}
+    model = Model(tool, scale)
     sent_before = server.sent
     page.load()
-    first = page.wait_frame(lambda f: True, "anything", START_DEADLINE)
+    first, game = first_frame(page, model, scale, "the first frame")
     results["first frame after navigation (ms)"] = round(first["t"], 1)
     results["transferred on load (bytes)"] = server.sent - sent_before
-    check(first["factor"] == scale and first["width"] == FORM_W * scale,
-          "the canvas is not the form at factor %d: %r" % (scale, first))
-    check(first["crisp"], "the canvas is scaled on its way to the screen")
-    shown = base64.b64decode(page.browser.js("return window.__firstFrame;"))
-    closest = None
-    for millis in FIRST_FRAME_TIMES:
-        width, height, model = model_frame(tool, scale, millis)
-        check(len(shown) == len(model) == width * height * 3, "the first frame's size differs")
-        count, at = differing(shown, model, width)
-        if closest is None or count < closest[0]:
-            closest = (count, at, millis)
-        if count == 0:
-            break
-    count, at, millis = closest
-    check(count == 0, "the first frame differs from the model's in %d pixels, first at %r "
-          "(the model at %d ms, the closest in its first %d ms)"
-          % (count, at, millis, FIRST_FRAME_TIMES[-1] + 100))
-    if millis < STORED_UNTIL:
-        check(shows_stored(first), "the first frame is not the stored layout: %r" % first["cols"])
-    print("ok: the first frame, at factor %d, pixel for pixel the model's at %d ms%s"
-          % (first["factor"], millis, " (the stored layout)" if millis < STORED_UNTIL else ""))
 
-    # The field's sequence: each position the page shows is the model's next, or
-    # one after it where a busy machine ran a late timer once for several periods.
+    # The field's sequence: every frame of play is the model's, the field at the
+    # model's positions in order.
     page.move(ON_FIELD)
-    expected = model_positions(400)
     shown = []
-    end = time.monotonic() + STATE_DEADLINE
-    while len(shown) < 5:
-        check(time.monotonic() < end, "the field did not move: %r" % shown)
-        for frame in page.next_frames():
-            position = play_position(frame)
-            check(position is not None or shows_stored(frame),
-                  "a frame that is no layout: %r" % frame["cols"])
-            if position is not None and (not shown or shown[-1] != position):
-                shown.append(position)
-        time.sleep(0.02)
-    at = 0
-    for position in shown:
-        check(position in expected[at:], "position %d is not the model's next" % position)
-        at = expected.index(position, at) + 1
-    print("ok: the field moves through the model's positions %r" % shown)
 
-    # A movement onto the background beside the field loses: the lost layout and the banner.
-    page.move(HAZARD)
-    lost = page.wait_frame(shows_lost, "the lost layout")
-    check(lost["boxes"]["banner"]["other"] > 0, "no banner on the lost layout")
-    print("ok: a movement onto the background loses, and the banner shows")
+    def moved(layout):
+        if layout != STORED and (not shown or shown[-1] != layout):
+            shown.append(layout)
+        return len(shown) >= 5
+    game.follow(page, model, "a frame of play", reached=moved)
+    print("ok: the field moves through the model's positions %r, every frame the model's "
+          "(%d clock ticks, %d draws)" % (shown, game.clock, game.draws))
 
-    # The clock grows to its full size, and then nothing is drawn any more.
-    small = lost["boxes"]["clock"]["rows"]
-    grown = page.wait_frame(
-        lambda f: shows_lost(f) and f["boxes"]["clock"]["rows"] >= 3 * small, "the clock grown"
-    )
-    settled = wait_for(lambda: quiet(page, 1.0), STATE_DEADLINE, "the page to stop drawing")
-    check(settled["boxes"]["clock"]["rows"] >= grown["boxes"]["clock"]["rows"], "clock shrank")
-    print("ok: the clock grew from %d to %d rows, then nothing of the page ran"
-          % (small, settled["boxes"]["clock"]["rows"]))
-
-    # A click on the field starts again: the field moves, and once it lies wholly
-    # behind the banner's box, that box is bare field.
-    page.click(ON_FIELD)
-    page.wait_frame(
-        lambda f: play_position(f) is not None and play_position(f) != LOST_POSITION,
-        "a new game",
-    )
-    top, bottom = BANNER[1], BANNER[1] + BANNER[3] - 1
-    behind = page.wait_frame(
-        lambda f: (play_position(f) or 0) <= top and (play_position(f) or 0) + FIELD_H > bottom
-        and play_position(f) != LOST_POSITION,
-        "the field behind the banner's place",
-    )
-    check(behind["boxes"]["banner"]["other"] == 0, "the banner stayed on a new game")
-    print("ok: a click on the field starts a new game")
-
-    # In the new game a movement onto the bottom band loses as well.
+    # A movement onto the bottom band loses: the lost layout and the banner, the
+    # clock stopped at the tick the page showed last.
     page.move(ON_BOTTOM_BAND)
-    page.wait_frame(shows_lost, "the lost layout after a movement onto the bottom band")
-    print("ok: a movement onto a band loses")
+    frame = game.follow(page, model, "a frame of play before the loss", until=shows_lost)
+    lost = game.lose(page, model, frame, "move:%s move:%s" % (xy(ON_FIELD), xy(ON_BOTTOM_BAND)),
+                     "the lost layout")
+    print("ok: a movement onto a band loses after %d clock ticks, the banner shows"
+          % game.clock)
 
-    # "X" ends the game: the page offers to start again, and draws nothing more.
+    # The clock grows to 72 points, every frame the model's, then nothing is drawn.
+    script, steps = grow(page, model, lost, 0, "the growth")
+    print("ok: the clock grew to 72 points through the model's steps %r, then nothing of the "
+          "page ran" % steps)
+
+    # Hovers and the about screen, each frame the model's after the same events.
+    frame = model.frame(script)
+    now = GROWTH_TIME + QUIET_STEP
+    for what, event, place in (
+            ("the close mark hovered", "move", CLOSE_MARK),
+            ("the close mark left", "move", ON_TOP_BAND),
+            ("the banner hovered", "move", ON_BANNER),
+            ("the banner left", "move", LEFT_OF_BANNER_ON_FIELD),
+            ("the about screen shown", "click", ON_CLOCK),
+            ("the about screen's mark hovered", "move", ON_ABOUT_MARK),
+            ("the about screen hidden", "click", ON_ABOUT_MARK)):
+        script = "%s %d %s:%s" % (script, now, event, xy(place))
+        act = page.move if event == "move" else page.click
+        frame = transition(page, model, what, frame, script, lambda: act(place))
+        now += QUIET_STEP
+        print("ok: %s, the model's frame" % what)
+
+    # A click on the field starts again: the finished game's clock becomes the
+    # best result, and every frame of the new game is the model's.
+    restarted_at = now
+    again = Play("%s %d click:%s" % (script, restarted_at, xy(ON_FIELD)),
+                 game.draws, LOST_POSITION, LOST_POSITION)
+    positions = set()
+
+    def moving(layout):
+        if layout != LOST_POSITION:
+            positions.add(layout)
+        return len(positions) >= 3
+    page.click(ON_FIELD)
+    again.follow(page, model, "a frame of the new game", reached=moving)
+    print("ok: a click on the field starts a new game with the best result, every frame the "
+          "model's")
+
+    # In the new game a movement onto the background beside the field loses; the
+    # lost layout shows the best result whole.
+    page.move(HAZARD)
+    frame = again.follow(page, model, "a frame of the new game before the loss", until=shows_lost)
+    lost = again.lose(page, model, frame, "move:%s" % xy(HAZARD), "the lost layout of the new game")
+    script, _ = grow(page, model, lost, restarted_at, "the growth in the new game")
+    print("ok: a movement onto the background loses, the best result kept, the clock grown again")
+
+    # "X" ends the game: the page offers to start again, and draws nothing more;
+    # its last frame is the model's once "X" was clicked.
+    now = restarted_at + GROWTH_TIME + QUIET_STEP
+    hovered = "%s %d move:%s" % (script, now, xy(CLOSE_MARK))
+    transition(page, model, "the close mark hovered", model.frame(script), hovered,
+               lambda: page.move(CLOSE_MARK))
     page.click(CLOSE_MARK)
     wait_for(
         lambda: "Начать снова" in page.browser.js(
@@ -532,14 +813,19 @@ def play(page, server, scale, tool):
     )
     ended = page.count()
     check(quiet(page, 1.0) is not None and page.count() == ended, "the page drew after X")
+    last = page.frames(ended - 1)[0]
+    closed = "%s %d click:%s" % (hovered, now + QUIET_STEP, xy(CLOSE_MARK))
+    shown = page.whole(last)
+    check(shown == model.frame(closed), "the last frame is not the model's after X: %s"
+          % describe_miss(last, shown, model, [closed]))
     print("ok: X ends the game, nothing of it runs, and the page offers to start again")
 
-    # Starting again loads the page anew: the stored layout first, once more.
+    # Starting again loads the page anew: the model's first frame once more.
     page.click_link("#status a")
     page.seen = 0
-    first = wait_for(lambda: first_of_new_load(page), START_DEADLINE, "the page again")
-    check(shows_stored(first), "starting again did not show the stored layout")
-    print("ok: starting again shows the stored layout")
+    page.queue.clear()
+    wait_for(lambda: first_of_new_load(page), START_DEADLINE, "the page again")
+    first_frame(page, model, scale, "the first frame after starting again")
     return results
 
 

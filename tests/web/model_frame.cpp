@@ -16,6 +16,9 @@
 //   press:X,Y      the left button goes down there, then one turn
 //   release:X,Y    the left button comes up there, then one turn
 //   click:X,Y      move, press and release there, as a player clicks
+//   TIMER:N        that timer's event N times (Timer1:3), the time standing still:
+//                  play as a busy machine runs it, where a wait that overran
+//                  several periods delivers each due timer once
 // Input is stamped at the time the loop has reached. No steps give the stored
 // layout at 0 ms.
 
@@ -70,6 +73,13 @@ class Model {
       return;
     }
     const std::size_t colon = step.find(':');
+    if (colon != std::string_view::npos) {
+      if (auto* timer =
+              dynamic_cast<quorvel::TTimer*>(form_.FindComponent(step.substr(0, colon)))) {
+        Fire(*timer, Number(step.substr(colon + 1)));
+        return;
+      }
+    }
     const std::size_t comma = step.find(',');
     const std::optional<long long> x =
         colon != std::string_view::npos && comma != std::string_view::npos && comma > colon
@@ -116,6 +126,20 @@ class Model {
     now_ = static_cast<Millis>(millis);
   }
 
+  // A timer's event `times` times at the loop's time: where a game in play gets
+  // to whatever its waits were, as a wait that overran delivers a due timer once.
+  void Fire(quorvel::TTimer& timer, std::optional<long long> times) {
+    if (!times || *times < 0 || *times > 1000000)
+      throw std::invalid_argument("no count of events for " + timer.Name());
+    for (long long i = 0; i < *times; ++i) {
+      if (!timer.Enabled())
+        throw std::invalid_argument(timer.Name() + " is off");
+      timer.OnTimer(timer);
+    }
+    if (rules_.ToPaint())
+      rules_.Painted();
+  }
+
   void Input(const PointerEvent& event) {
     rules_.Input(event, now_);
     TurnAndPaint();
@@ -148,8 +172,11 @@ void WriteFrame(const std::vector<std::string>& steps, quorvel::TextRenderer& te
   for (const std::string& step : steps)
     model.Step(step);
   const quorvel::TForm1& form = model.Form();
+  // The page's own frame format (the canvas's RGBA byte order): SDL blends text
+  // into it by other means than into the desktop's XRGB, which round a level
+  // apart here and there on a coloured background.
   const quorvel::SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormat(
-      0, form.Width() * factor, form.Height() * factor, 32, SDL_PIXELFORMAT_XRGB8888));
+      0, form.Width() * factor, form.Height() * factor, 32, SDL_PIXELFORMAT_ABGR8888));
   if (!surface)
     throw std::runtime_error(std::string("cannot make a surface: ") + SDL_GetError());
   text.StartFrame();
