@@ -461,7 +461,6 @@ class Model:
         self.tool = tool
         self.scale = scale
         self.kept = collections.OrderedDict()
-        self.size = None
 
     def frames(self, scripts):
         missing = [s for s in dict.fromkeys(scripts) if s not in self.kept]
@@ -478,8 +477,7 @@ class Model:
             frames = read_frames(drawn.stdout)
             check(len(frames) == len(batch), "web_model_frame drew %d frames of %d"
                   % (len(frames), len(batch)))
-            for script, (width, height, pixels) in zip(batch, frames):
-                self.size = (width, height)
+            for script, (_, _, pixels) in zip(batch, frames):
                 self.kept[script] = pixels
         result = []
         for script in scripts:
@@ -532,10 +530,7 @@ def describe_miss(frame, shown, model, tried):
 
 # The first frame is the stored layout, with the clock at 0:00 or a few ticks on;
 # one that comes late on a busy machine shows a later step of the game.
-FIRST_FRAME_SPAN = 50
-# Between two frames of play: one clock tick, or a few where the page's frames
-# came together.
-PLAY_SPAN = 10
+FIRST_FRAME_TICKS = 50
 # The growth: 16 steps of 200 ms; the 17th switches it off.
 GROWTH_STEP = 200
 GROWTH_STEPS = 16
@@ -591,17 +586,20 @@ POSITIONS = model_positions(2000)
 
 class Play:
     """A game in play as the model follows it: the script up to its start, then
-    how often its field mover (Timer1) and its clock (Timer2) have fired. Where a
-    wait of the page overran several periods, each due timer fired once; so the
-    clock may fall behind the time, and the field mover, whose ticks are every
-    other clock tick's, fires between half as often as the clock and as often.
-    Every frame must be the model's at counts from the last frame's on."""
+    how often its field mover (Timer1) and its clock (Timer2) have fired. The
+    field mover's ticks are every other clock tick's; where a wait of the page
+    overran several periods, each due timer fired once, so the clock may fall
+    behind the time and the field mover fires between half as often as the clock
+    and as often. Each pass of the page's loop fires each timer once at most and
+    puts one frame at most; a pass whose tick changes nothing that shows (the
+    clock under the field) puts none. So every frame of play must be the model's
+    one tick on from a state the last frame showed, or the same; the states kept
+    are all those the last frame may stand for."""
 
     def __init__(self, prefix, draws_before, position, layout):
         self.prefix = prefix
         self.draws_before = draws_before
-        self.clock = 0
-        self.draws = 0
+        self.states = {(0, 0)}
         # The layout after each draw: a draw equal to the slider's position
         # changes nothing.
         self.layouts = [layout]
@@ -610,28 +608,52 @@ class Play:
                 position = layout = value
             self.layouts.append(layout)
 
-    def script(self, clock, draws):
+    def script(self, state):
+        clock, draws = state
         return ("%s Timer1:%d Timer2:%d" % (self.prefix, draws, clock)).strip()
 
-    def counts(self, span):
-        """Counts from the last frame's on, at most `span` clock ticks further,
-        those of a loop that ran each timer in time first."""
-        found = []
-        for clock in range(self.clock, self.clock + span + 1):
-            low, high = max(self.draws, clock // 2), min(clock, self.draws + span)
-            found.extend((clock, d) for d in range(low, high + 1))
-        return sorted(found, key=lambda c: (c[0], c[1] != c[0] // 2, c[1]))
+    @staticmethod
+    def ticks(state):
+        """The states one clock tick on: the field mover fired with it or not."""
+        clock, draws = state
+        return [(clock + 1, d) for d in (draws, draws + 1) if (clock + 1) // 2 <= d <= clock + 1]
 
-    def judge(self, page, model, frame, what, span=PLAY_SPAN):
-        """Holds a frame of play to the model's."""
+    def described(self):
+        clocks = sorted({c for c, _ in self.states})
+        draws = sorted({d for _, d in self.states})
+        return "%s clock ticks, %s draws" % (
+            "/".join(str(c) for c in clocks), "/".join(str(d) for d in draws))
+
+    def judge(self, page, model, frame, what, ticks=1):
+        """Holds a frame of play to the model's: a state of the last frame, or one
+        `ticks` clock ticks on at most (many for the first frame of a load, which
+        may come late). Gives the layout it shows."""
         layout = shown_layout(frame)
-        check(layout is not None, "%s: frame %d is no layout: %r" % (what, frame["i"], frame["cols"]))
-        counts = [c for c in self.counts(span) if self.layouts[c[1]] == layout]
-        check(counts, "%s: frame %d shows the field at %r, which the model's field does not "
-              "reach within %d draws of draw %d" % (what, frame["i"], layout, span,
-                                                    self.draws_before + self.draws))
-        i = match_script(page, model, frame, [self.script(*c) for c in counts], what)
-        self.clock, self.draws = counts[i]
+        reach, near = set(self.states), set(self.states)
+        for _ in range(ticks):
+            near = {n for s in near for n in self.ticks(s)}
+            reach |= near
+        # A frame that shows no layout is held to the model's next states, to say
+        # where it differs.
+        candidates = sorted(s for s in reach if layout is None or self.layouts[s[1]] == layout)
+        check(candidates, "%s: frame %d shows the field at %r, which the model's field does "
+              "not reach from draw %d" % (what, frame["i"], layout,
+                                          self.draws_before + min(d for _, d in self.states)))
+        shown = page.whole(frame)
+        scripts = [self.script(s) for s in candidates]
+        frames = model.frames(scripts)
+        matched = {s for s, f in zip(candidates, frames) if f == shown}
+        if not matched:
+            raise AssertionError("%s: %s" % (what, describe_miss(frame, shown, model, scripts)))
+        # And the states ticks on that look the same: their passes put no frame.
+        todo = matched
+        while todo:
+            further = sorted({n for s in todo for n in self.ticks(s)
+                              if n not in matched and self.layouts[n[1]] == layout})
+            todo = {n for n, f in zip(further, model.frames([self.script(n) for n in further]))
+                    if f == shown}
+            matched |= todo
+        self.states = matched
         return layout
 
     def follow(self, page, model, what, until=None, reached=None, deadline=STATE_DEADLINE):
@@ -653,13 +675,14 @@ class Play:
 
     def lose(self, page, model, frame, steps, what):
         """Holds the frame that shows the loss to the model's after `steps` (the
-        movements that lost), at the counts the page showed last or a little on;
-        gives the lost script."""
-        counts = self.counts(2)
-        scripts = ["%s %s" % (self.script(*c), steps) for c in counts]
+        movements that lost) from a state the last frame of play showed: the
+        movement is handled before any timer of its pass, and the loss stops them.
+        Gives the lost script and its state."""
+        candidates = sorted(self.states)
+        scripts = ["%s %s" % (self.script(s), steps) for s in candidates]
         i = match_script(page, model, frame, scripts, what)
-        self.clock, self.draws = counts[i]
-        return scripts[i]
+        self.states = {candidates[i]}
+        return scripts[i], candidates[i]
 
 
 def transition(page, model, what, previous, script, act):
@@ -698,9 +721,10 @@ def first_frame(page, model, scale, what):
           "the canvas is not the form at factor %d: %r" % (scale, first))
     check(first["crisp"], "the canvas is scaled on its way to the screen")
     game = Play("", 0, 0, STORED)
-    layout = game.judge(page, model, first, what, FIRST_FRAME_SPAN)
-    print("ok: %s, at factor %d, pixel for pixel the model's after %d clock ticks%s"
-          % (what, first["factor"], game.clock, " (the stored layout)" if layout == STORED else ""))
+    layout = game.judge(page, model, first, what, FIRST_FRAME_TICKS)
+    print("ok: %s, at factor %d, pixel for pixel the model's after %s%s"
+          % (what, first["factor"], game.described(),
+             " (the stored layout)" if layout == STORED else ""))
     return first, game
 
 
@@ -741,16 +765,16 @@ def play(page, server, scale, tool):
         return len(shown) >= 5
     game.follow(page, model, "a frame of play", reached=moved)
     print("ok: the field moves through the model's positions %r, every frame the model's "
-          "(%d clock ticks, %d draws)" % (shown, game.clock, game.draws))
+          "(%s)" % (shown, game.described()))
 
     # A movement onto the bottom band loses: the lost layout and the banner, the
     # clock stopped at the tick the page showed last.
     page.move(ON_BOTTOM_BAND)
     frame = game.follow(page, model, "a frame of play before the loss", until=shows_lost)
-    lost = game.lose(page, model, frame, "move:%s move:%s" % (xy(ON_FIELD), xy(ON_BOTTOM_BAND)),
-                     "the lost layout")
-    print("ok: a movement onto a band loses after %d clock ticks, the banner shows"
-          % game.clock)
+    lost, (ticks, draws) = game.lose(
+        page, model, frame, "move:%s move:%s" % (xy(ON_FIELD), xy(ON_BOTTOM_BAND)),
+        "the lost layout")
+    print("ok: a movement onto a band loses after %d clock ticks, the banner shows" % ticks)
 
     # The clock grows to 72 points, every frame the model's, then nothing is drawn.
     script, steps = grow(page, model, lost, 0, "the growth")
@@ -778,7 +802,7 @@ def play(page, server, scale, tool):
     # best result, and every frame of the new game is the model's.
     restarted_at = now
     again = Play("%s %d click:%s" % (script, restarted_at, xy(ON_FIELD)),
-                 game.draws, LOST_POSITION, LOST_POSITION)
+                 draws, LOST_POSITION, LOST_POSITION)
     positions = set()
 
     def moving(layout):
@@ -794,7 +818,8 @@ def play(page, server, scale, tool):
     # lost layout shows the best result whole.
     page.move(HAZARD)
     frame = again.follow(page, model, "a frame of the new game before the loss", until=shows_lost)
-    lost = again.lose(page, model, frame, "move:%s" % xy(HAZARD), "the lost layout of the new game")
+    lost, _ = again.lose(page, model, frame, "move:%s" % xy(HAZARD),
+                         "the lost layout of the new game")
     script, _ = grow(page, model, lost, restarted_at, "the growth in the new game")
     print("ok: a movement onto the background loses, the best result kept, the clock grown again")
 
