@@ -177,7 +177,11 @@ std::optional<int> TApplication::Step(const SDL_Event* woke) {
   bool queued = woke != nullptr;
   if (queued)
     event = *woke;
-  else
+  // Without an event the wait ran out with nothing waiting: what SDL queued since
+  // is taken as it stands. Asking the window system again would find only what
+  // came after the wake, at the cost of a pass through SDL's event pump and its
+  // system calls for every timer.
+  else if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE)
     queued = SDL_PollEvent(&event) != 0;
   while (queued) {
     Handle(event);

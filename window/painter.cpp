@@ -33,6 +33,11 @@ class Canvas {
     text_.Draw(utf8, font, factor_, target_, x * factor_, y * factor_);
   }
 
+  // The same, where everything under the text within the clip is `ground`.
+  void TextOn(TColor ground, std::string_view utf8, const TFont& font, int x, int y) {
+    text_.DrawOn(ground, utf8, font, factor_, target_, x * factor_, y * factor_);
+  }
+
  private:
   SDL_Rect Scaled(const TRect& r) const {
     return {r.Left * factor_, r.Top * factor_, r.Width * factor_, r.Height * factor_};
@@ -122,9 +127,14 @@ void PaintControl(Canvas& canvas, const TForm& form, const TControl& control, co
     }
     case ComponentKind::Label: {
       const auto& label = static_cast<const TLabel&>(control);
-      if (!label.Transparent())
-        canvas.Fill(rect, ColorOf(*control.Parent()));
-      canvas.Text(label.Caption(), label.Font(), rect.Left, rect.Top);
+      if (label.Transparent()) {
+        canvas.Text(label.Caption(), label.Font(), rect.Left, rect.Top);
+        break;
+      }
+      // The clip lies inside the label, which is now all of one colour.
+      const TColor ground = ColorOf(*control.Parent());
+      canvas.Fill(rect, ground);
+      canvas.TextOn(ground, label.Caption(), label.Font(), rect.Left, rect.Top);
       break;
     }
     case ComponentKind::Shape:

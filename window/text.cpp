@@ -216,7 +216,50 @@ void TextRenderer::Draw(std::string_view utf8, const TFont& font, int factor, SD
   }
 }
 
+void TextRenderer::DrawOn(TColor ground, std::string_view utf8, const TFont& font, int factor,
+                          SDL_Surface* target, int x, int y) {
+  // Larger texts (the banner, the about screen) show for a while and rarely move
+  // under the damage; a copy of each would only take memory.
+  constexpr int kLargestGrounded = 16 * 1024;  // pixels
+  if (Glyphs(utf8, font, factor) != nullptr) {
+    Draw(utf8, font, factor, target, x, y);
+    return;
+  }
+  Rendered* entry = Find(utf8, font, factor);
+  if (entry == nullptr)
+    return;
+  SDL_Surface& rendered = *entry->surface;
+  SDL_Rect at{x, y, rendered.w, rendered.h};
+  if (rendered.w * rendered.h > kLargestGrounded) {
+    SDL_BlitSurface(&rendered, nullptr, target, &at);
+    return;
+  }
+  const Uint32 format = target->format->format;
+  if (!entry->grounded || entry->grounded->ground != ground || entry->grounded->format != format) {
+    SurfaceHandle made(SDL_CreateRGBSurfaceWithFormat(0, rendered.w, rendered.h,
+                                                      target->format->BitsPerPixel, format));
+    if (!made)
+      throw std::runtime_error(std::string("cannot make a text image: ") + SDL_GetError());
+    // Blended by the same blitter as onto the target, whose pixels there are `ground`.
+    SDL_FillRect(made.get(), nullptr, SDL_MapRGB(made->format, ground.r, ground.g, ground.b));
+    SDL_BlitSurface(&rendered, nullptr, made.get(), nullptr);
+    SDL_SetSurfaceBlendMode(made.get(), SDL_BLENDMODE_NONE);
+    if (!entry->grounded) {
+      const std::size_t cost = SurfaceBytes(*made);
+      entry->use.bytes += cost;
+      textBytes_ += cost;
+    }
+    entry->grounded = Grounded{ground, format, std::move(made)};
+  }
+  SDL_BlitSurface(entry->grounded->surface.get(), nullptr, target, &at);
+}
+
 const SDL_Surface* TextRenderer::Render(std::string_view utf8, const TFont& font, int factor) {
+  const Rendered* entry = Find(utf8, font, factor);
+  return entry != nullptr ? entry->surface.get() : nullptr;
+}
+
+TextRenderer::Rendered* TextRenderer::Find(std::string_view utf8, const TFont& font, int factor) {
   if (utf8.empty())
     return nullptr;
   const auto cached = std::find_if(rendered_.begin(), rendered_.end(), [&](const Rendered& r) {
@@ -224,7 +267,7 @@ const SDL_Surface* TextRenderer::Render(std::string_view utf8, const TFont& font
   });
   if (cached != rendered_.end()) {
     Touch(rendered_, cached);
-    return rendered_.front().surface.get();
+    return &rendered_.front();
   }
   const SDL_Color color{font.Color.r, font.Color.g, font.Color.b, SDL_ALPHA_OPAQUE};
   TTF_Font& face = *Open(font, factor).font;
@@ -238,8 +281,8 @@ const SDL_Surface* TextRenderer::Render(std::string_view utf8, const TFont& font
   MakeRoom(rendered_, textBytes_, budget_.texts, budget_.textCount, cost);
   textBytes_ += cost;
   rendered_.push_front(
-      Rendered{std::string(utf8), font, factor, std::move(surface), {frame_, cost}});
-  return rendered_.front().surface.get();
+      Rendered{std::string(utf8), font, factor, std::move(surface), {frame_, cost}, {}});
+  return &rendered_.front();
 }
 
 }  // namespace quorvel

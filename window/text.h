@@ -56,6 +56,12 @@ class TextRenderer {
   // and the face composes exactly (checked pair by pair, once).
   void Draw(std::string_view utf8, const TFont& font, int factor, SDL_Surface* target, int x,
             int y);
+  // The same, where everything under the text within the target's clip rectangle is
+  // `ground` alone (a label that fills its own rectangle first). A small text is then
+  // blended onto that colour once, in the target's format, and copied from there on:
+  // the same pixels, without blending them again at every frame.
+  void DrawOn(TColor ground, std::string_view utf8, const TFont& font, int factor,
+              SDL_Surface* target, int x, int y);
   // The text in font.Color on a transparent background (32-bit ARGB, blended), with the
   // face opened at `factor` times the font's pixel size; cached, and rasterised again only
   // when text, font, colour or factor differ. Valid until the frame after the one it was
@@ -89,12 +95,19 @@ class TextRenderer {
     std::uint64_t frame = 0;  // the frame that used it last
     std::size_t bytes = 0;
   };
+  // The text blended onto one colour, opaque, in one pixel format.
+  struct Grounded {
+    TColor ground;
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    SurfaceHandle surface;
+  };
   struct Rendered {
     std::string text;
     TFont font;
     int factor = 1;
     SurfaceHandle surface;
     Use use;
+    std::optional<Grounded> grounded;
   };
   struct OpenSize {
     std::string file;
@@ -109,6 +122,8 @@ class TextRenderer {
   };
 
   OpenSize& Open(const TFont& font, int factor = 1);
+  // The cache entry for the text, rasterised if need be; nullptr for empty text.
+  Rendered* Find(std::string_view utf8, const TFont& font, int factor);
   GlyphSet* Glyphs(std::string_view utf8, const TFont& font, int factor);
   const FaceData& Bytes(const ResolvedFont& face);
   // Moves a cache entry to the front, the most recently used.

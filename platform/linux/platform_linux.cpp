@@ -8,12 +8,19 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "desktop/video_drivers.h"
 #include "platform/linux/wayland_frame.h"
 #include "platform/linux/x11_error_box.h"
 #include "platform/linux/x11_screen.h"
 #include "platform/platform.h"
+
+// Xlib's interface for extensions, for its per-display event hooks; last, as it
+// defines min and max as macros.
+#include <X11/Xlibint.h>
+#undef min
+#undef max
 
 // Linux desktops: X11 and Wayland, through SDL.
 //
@@ -27,7 +34,11 @@
 // window is then gone as if it had been closed: the loop ends the way a close
 // ends, and the errors that requests still on their way to the dead window
 // cause are dropped too. Every other error goes to the handler that was there
-// before.
+// before. SDL drops the window's DestroyNotify, so Xlib's own conversion of that
+// event is hooked to hear of it. SDL's window-manager events would tell it too,
+// but SDL then wakes its own wait over the second connection for every X event
+// that comes while it waits, a pointer movement's included, which tripled the
+// allocations per movement.
 
 namespace quorvel {
 namespace {
@@ -37,6 +48,11 @@ XErrorHandler previousHandler = nullptr;
 XIOErrorHandler previousIoHandler = nullptr;
 XID watchedWindow = 0;
 wl_display* watchedWayland = nullptr;
+// Xlib's conversion of DestroyNotify before ours, and the SDL event that tells
+// the loop of the destruction (none before Watch).
+Bool (*previousDestroyConversion)(Display*, XEvent*, xEvent*) = nullptr;
+Uint32 destroyedEventType = 0;
+bool destructionTold = false;
 
 int Filter(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow && error->request_code == X_SendEvent)
@@ -74,6 +90,19 @@ int ReportLoss(Display* display) {
   EndForLostDisplay(DisplayString(display));
 }
 
+// Runs as Xlib reads each DestroyNotify off the connection, inside SDL's wait or
+// a request's round trip; the event pushed ends the wait.
+Bool ConvertDestroyNotify(Display* display, XEvent* event, xEvent* wire) {
+  const Bool converted = previousDestroyConversion(display, event, wire);
+  if (converted && watchedWindow != 0 && event->xdestroywindow.window == watchedWindow &&
+      !std::exchange(destructionTold, true)) {
+    SDL_Event told{};
+    told.type = destroyedEventType;
+    SDL_PushEvent(&told);
+  }
+  return converted;
+}
+
 }  // namespace
 
 PlatformHooks::PlatformHooks() {
@@ -99,16 +128,17 @@ void PlatformHooks::Watch(SDL_Window* window) {
   }
   if (info.subsystem != SDL_SYSWM_X11)
     return;
+  const Uint32 type = SDL_RegisterEvents(1);
+  if (type == static_cast<Uint32>(-1))
+    return;
+  destroyedEventType = type;
   watchedWindow = info.info.x11.window;
-  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  previousDestroyConversion =
+      XESetWireToEvent(info.info.x11.display, DestroyNotify, &ConvertDestroyNotify);
 }
 
 bool PlatformHooks::Destroyed(const SDL_Event& event) const {
-  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
-      event.syswm.msg->subsystem != SDL_SYSWM_X11)
-    return false;
-  const XEvent& x = event.syswm.msg->msg.x11.event;
-  return watchedWindow != 0 && x.type == DestroyNotify && x.xdestroywindow.window == watchedWindow;
+  return destroyedEventType != 0 && event.type == destroyedEventType;
 }
 
 // The state request of the desktop's window-manager hints, as a pager sends it

@@ -266,7 +266,13 @@ TEST_F(Managed, StartedMaximisedTheWindowFillsTheScreenAndTheLayoutFollows) {
   EXPECT_TRUE(lost.met) << "no loss beside the bands; " << game.GameState();
 }
 
-enum class Ending { WindowManagerClose, Terminate, AnotherClientDestroys };
+enum class Ending {
+  WindowManagerClose,
+  Terminate,
+  AnotherClientDestroys,
+  // Unmapped first, as a minimised window is: the destruction alone tells it.
+  AnotherClientDestroysUnmapped
+};
 
 class Ends : public Managed, public ::testing::WithParamInterface<Ending> {};
 
@@ -284,6 +290,10 @@ TEST_P(Ends, WithStatusZero) {
       ASSERT_TRUE(game.RunOnDisplay(
           {XDOTOOL_PROGRAM, "search", "--class", "quorvel", "windowclose", "%@"}));
       break;
+    case Ending::AnotherClientDestroysUnmapped:
+      ASSERT_TRUE(game.RunOnDisplay({XDOTOOL_PROGRAM, "search", "--class", "quorvel", "windowunmap",
+                                     "--sync", "%@", "windowclose", "%@"}));
+      break;
   }
   const std::optional<ExitStatus> status = game.WaitForExit(kDeadline);
   ASSERT_TRUE(status) << "the game is still running";
@@ -293,7 +303,8 @@ TEST_P(Ends, WithStatusZero) {
 
 INSTANTIATE_TEST_SUITE_P(Endings, Ends,
                          ::testing::Values(Ending::WindowManagerClose, Ending::Terminate,
-                                           Ending::AnotherClientDestroys),
+                                           Ending::AnotherClientDestroys,
+                                           Ending::AnotherClientDestroysUnmapped),
                          [](const ::testing::TestParamInfo<Ending>& param) {
                            switch (param.param) {
                              case Ending::WindowManagerClose:
@@ -302,6 +313,8 @@ INSTANTIATE_TEST_SUITE_P(Endings, Ends,
                                return "Terminate";
                              case Ending::AnotherClientDestroys:
                                return "AnotherClientDestroys";
+                             case Ending::AnotherClientDestroysUnmapped:
+                               return "AnotherClientDestroysUnmapped";
                            }
                            return "Unknown";
                          });

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/sdl_pixels.h"
@@ -118,6 +120,58 @@ TEST(TextRenderer, FindsItsRecentTextsAmongManyEvicted) {
   EXPECT_EQ(text.Rasterised(), 1000u);
   text.Render("0:0", clock);  // long evicted
   EXPECT_EQ(text.Rasterised(), 1001u);
+}
+
+bool SamePixels(const SDL_Surface& a, const SDL_Surface& b) {
+  for (int y = 0; y < a.h; ++y) {
+    if (std::memcmp(static_cast<const Uint8*>(a.pixels) + y * a.pitch,
+                    static_cast<const Uint8*>(b.pixels) + y * b.pitch,
+                    static_cast<std::size_t>(a.w) * 4) != 0)
+      return false;
+  }
+  return true;
+}
+
+// A frame filled with `ground`, clipped to part of where the text goes.
+SurfaceHandle Ground(Uint32 format, TColor ground) {
+  SurfaceHandle frame(SDL_CreateRGBSurfaceWithFormat(0, 420, 240, 32, format));
+  SDL_FillRect(frame.get(), nullptr, SDL_MapRGB(frame->format, ground.r, ground.g, ground.b));
+  const SDL_Rect clip{9, 5, 300, 21};
+  SDL_SetClipRect(frame.get(), &clip);
+  return frame;
+}
+
+// A text drawn on a colour is copied from an image of it blended there once: every
+// time, at either factor, in either of the frames' formats and as the colour under
+// it changes, the pixels are those of blending the text's own surface there, the
+// clip kept; large texts are blended as they stand.
+TEST(TextRenderer, ATextOnOneColourGivesThePixelsOfBlendingItThere) {
+  const std::vector<std::pair<std::string, TFont>> texts{
+      {"Лучший Результат", TFont{"MS Sans Serif", 19, Charset::Default, clBlue}},
+      {"X", TFont{"MS Sans Serif", 16, Charset::Default, clGray}},
+      {"ПРОИГРАЛ", TFont{"Times New Roman", 96, Charset::Cyrillic, clRed}},
+  };
+  for (const Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888}) {
+    for (const int factor : {1, 2}) {
+      TextRenderer text;
+      for (const auto& [caption, font] : texts) {
+        for (const TColor ground : {clBlack, clAqua, clAqua, clBlack}) {
+          SCOPED_TRACE(caption + " at " + std::to_string(factor) + " on " +
+                       std::to_string(ground.g) + " in " + SDL_GetPixelFormatName(format));
+          const SurfaceHandle expected = Ground(format, ground);
+          const SDL_Surface* whole = text.Render(caption, font, factor);
+          ASSERT_NE(whole, nullptr);
+          SDL_Rect at{-4, 2, whole->w, whole->h};
+          SDL_BlitSurface(const_cast<SDL_Surface*>(whole), nullptr, expected.get(), &at);
+          const std::uint64_t rasterised = text.Rasterised();
+          const SurfaceHandle drawn = Ground(format, ground);
+          text.DrawOn(ground, caption, font, factor, drawn.get(), -4, 2);
+          EXPECT_TRUE(SamePixels(*drawn, *expected));
+          EXPECT_EQ(text.Rasterised(), rasterised);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
