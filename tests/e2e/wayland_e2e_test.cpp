@@ -20,6 +20,7 @@
 #include "tests/e2e/bands.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/expected_frame.h"
+#include "tests/e2e/game_processes.h"
 #include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
 #include "tests/e2e/text_match.h"
@@ -284,7 +285,9 @@ TEST_P(WaylandWindow, ThePointerBetweenTheBannerTextsEndsKeepsThemAlternatingAtR
       kDeadline + milliseconds{3200});
   ASSERT_TRUE(grown.met) << "the clock did not reach 72 points; " << game_.GameState();
 
+  const std::vector<pid_t> processes = GameProcesses(game_.GamePid());
   const SteadyClock::time_point restFrom = SteadyClock::now();
+  const double cpuFrom = CpuSeconds(processes);
   std::optional<std::string> shown;
   int changes = 0;
   while (SteadyClock::now() - restFrom < milliseconds{2000}) {
@@ -300,6 +303,54 @@ TEST_P(WaylandWindow, ThePointerBetweenTheBannerTextsEndsKeepsThemAlternatingAtR
                              << " after " << changes << " changes; " << game_.GameState();
     ++changes;
   }
+  const double wall = std::chrono::duration<double>(SteadyClock::now() - restFrom).count();
+  const double cpu = CpuSeconds(processes) - cpuFrom;
+  RecordProperty("banner_changes", changes);
+  RecordProperty("cpu_share_percent", static_cast<int>(100 * cpu / wall));
+  // Paced to the compositor's frames; a loop that spun would take a whole processor.
+  EXPECT_LT(cpu, wall / 2) << cpu << " s of processor time in " << wall << " s";
+}
+
+// As on X11 (routing_e2e_test.cpp): "Т" hides the about screen at the first click
+// of a quick double click, and the second press, on the field beneath, restarts.
+// The game is stopped while the clicks are made, at a field position whose
+// following one also leaves the clock under kOnClock and the field under the mark.
+TEST_P(WaylandWindow, AQuickDoubleClickOnTheAboutMarkRestartsOnTheFieldBeneath) {
+  constexpr int kSteadyPositions[] = {28, 44, 22, 52};
+  constexpr Point kOnAboutMark{640, 60};
+  const std::vector<pid_t> processes = GameProcesses(game_.GamePid());
+  bool stopped = false;
+  for (int attempt = 0; attempt < 20 && !stopped; ++attempt) {
+    const Awaited steady = AwaitForm([&](const Pixels& form) {
+      const std::optional<int> position = PlayPosition(form);
+      return position && std::ranges::count(kSteadyPositions, *position) == 1;
+    });
+    ASSERT_TRUE(steady.met) << "the field never showed at a steady place; " << game_.GameState();
+    SignalEach(processes, SIGSTOP);
+    const std::optional<int> position = PlayPosition(Downsampled(game_.Client(), scale_));
+    stopped = position && std::ranges::count(kSteadyPositions, *position) == 1;
+    if (!stopped)
+      SignalEach(processes, SIGCONT);
+  }
+  ASSERT_TRUE(stopped) << "the game was never stopped with the field at a steady place";
+  ClickAt(kOnClock);
+  ClickAt(kOnAboutMark);
+  ClickAt(kOnAboutMark);
+  SignalEach(processes, SIGCONT);
+
+  ASSERT_TRUE(Lose(kOnBottomBand)) << "the about screen stayed, or nothing lost";
+  const TFont bestFont{"MS Sans Serif", 14, Charset::Default, clLime};
+  std::vector<Candidate> bests;
+  for (const std::string& text : ClockTexts(2))
+    bests.push_back({text, RenderLabel(text_, text, bestFont, clBlack, scale_)});
+  std::string why;
+  std::optional<std::string> best;
+  const Awaited read = game_.AwaitClient([&](const Pixels& shot) {
+    best = ClearBest(Rank(shot, Scaled(kBest, scale_), bests, clBlack), &why);
+    return best.has_value();
+  });
+  ASSERT_TRUE(read.met) << "the best result does not read clearly: " << why;
+  EXPECT_NE(*best, "0:00") << "the second press restarted nothing";
 }
 
 TEST_P(WaylandWindow, XEndsTheGameWithStatusZero) {
