@@ -20,7 +20,9 @@
 #include "tests/e2e/bands.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/expected_frame.h"
+#include "tests/e2e/fast_clock.h"
 #include "tests/e2e/game_processes.h"
+#include "tests/e2e/long_game.h"
 #include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
 #include "tests/e2e/text_match.h"
@@ -55,6 +57,10 @@ Point Scaled(Point p, int factor) {
 // twice the pixels, and the pointer still works in the form's own.
 class WaylandWindow : public ::testing::TestWithParam<int> {
  protected:
+  WaylandWindow() = default;
+  // The game started by `command` in place of the game as built.
+  explicit WaylandWindow(std::vector<std::string> command) : command_(std::move(command)) {}
+
   void SetUp() override {
     ASSERT_TRUE(Locate()) << "no game window in weston's output; " << game_.GameState();
     located_ = AwaitForm([](const Pixels&) { return true; });
@@ -136,6 +142,7 @@ class WaylandWindow : public ::testing::TestWithParam<int> {
             },
         .clientArea = {},
         .parking = Parking(),
+        .command = command_,
         .gameOutput = log_.string(),
     };
   }
@@ -183,6 +190,7 @@ class WaylandWindow : public ::testing::TestWithParam<int> {
   }
 
   const int scale_ = GetParam();
+  const std::vector<std::string> command_;
   RuntimeDirectory runtime_;
   const std::string socket_ = "quorvel-" + std::to_string(getpid());
   const std::filesystem::path config_ = runtime_.Path() / "weston.ini";
@@ -430,6 +438,46 @@ TEST(WaylandError, RunsNoProgramFromPathAndEndsAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OutputScale, WaylandWindow, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return "Scale" + std::to_string(param.param);
+                         });
+
+// The game with its clocks running fast (fast_clock.h), for a game of 100 minutes.
+class WaylandLongGame : public WaylandWindow {
+ protected:
+  WaylandLongGame() : WaylandWindow(UnderFastClock(GameCommand())) {}
+  void SetUp() override {
+    if (!kFastClockRunsTheGame)
+      GTEST_SKIP() << "a sanitized game does not start under libfaketime";
+    WaylandWindow::SetUp();
+  }
+};
+
+// As on X11 (long_game_e2e_test.cpp): a best result that covers "X" leaves "X"
+// the way to end the game.
+TEST_P(WaylandLongGame, ABestResultThatCoversTheCloseMarkLeavesItEndingTheGame) {
+  const FormPlayer player{
+      .moveTo = [this](Point at) { MoveTo(at); },
+      .clickAt = [this](Point at) { ClickAt(at); },
+      // Not AwaitForm: the about screen is no layout of the bands to find the
+      // window by, and the window has settled.
+      .await =
+          [this](const std::function<bool(const Pixels&)>& accept, milliseconds deadline) {
+            Awaited awaited = game_.AwaitClient(
+                [&](const Pixels& shot) { return accept(Downsampled(shot, scale_)); }, deadline);
+            awaited.shot = Downsampled(awaited.shot, scale_);
+            return awaited;
+          },
+  };
+  ASSERT_TRUE(PlayALongGameAndClickTheCloseMark(player)) << game_.GameState();
+  const std::optional<ExitStatus> status = game_.WaitForExit(kExitDeadline);
+  ASSERT_TRUE(status) << "\"X\" did not end the game";
+  EXPECT_TRUE(status->Exited()) << status->Describe();
+  EXPECT_EQ(status->Code(), 0) << status->Describe();
+}
+
+// At scale 1 only: the long play goes the same at any scale.
+INSTANTIATE_TEST_SUITE_P(OutputScale, WaylandLongGame, ::testing::Values(1),
                          [](const ::testing::TestParamInfo<int>& param) {
                            return "Scale" + std::to_string(param.param);
                          });
