@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/bands.h"
 #include "tests/e2e/fast_clock.h"
@@ -30,7 +31,7 @@ struct FormPlayer {
 inline constexpr std::chrono::seconds kLongGame{6000};
 // A busy machine wakes the game late now and then, and a timer that is overdue
 // fires once: the clock loses those steps. The game is played half as long again.
-inline const milliseconds kLongGameWallTime = WallTimeFor(kLongGame) * 3 / 2;
+inline constexpr milliseconds kLongGameWallTime = WallTimeFor(kLongGame) * 3 / 2;
 
 // On the bottom band in every layout, played or lost; where weston draws its
 // pointer, right of and below it, it covers none of the columns the layouts are
@@ -45,6 +46,14 @@ inline constexpr bool kFastClockRunsTheGame =
 #else
     true;
 #endif
+
+// The lost layout, read at the window's edges only: a long game's clock, grown,
+// reaches across the columns that ShowsLostLayout reads further in.
+inline bool ShowsLostLayoutAtTheEdges(const Pixels& form) {
+  const std::vector<Run> lost = PlayColumn(kLostPosition);
+  return form.Column(4, 0, kClientHeight - 1) == lost &&
+         form.Column(686, 0, kClientHeight - 1) == lost;
+}
 
 inline bool ShowsAboutScreen(const Pixels& form) {
   return form.Count({0, 0, 688, kClientHeight}, clNavy) > 688 * kClientHeight / 2;
@@ -90,7 +99,7 @@ inline ::testing::AssertionResult PlayALongGameAndClickTheCloseMark(const FormPl
   if (!player.await([](const Pixels& form) { return !ShowsAboutScreen(form); }, kDeadline).met)
     return ::testing::AssertionFailure() << "\"Т\" did not hide the about screen";
   player.moveTo(kOnBottomBandAlways);
-  if (!player.await(ShowsLostLayout, kDeadline).met)
+  if (!player.await(ShowsLostLayoutAtTheEdges, kDeadline).met)
     return ::testing::AssertionFailure() << "the long game was not lost";
   // On the field in the lost layout, left of the banner: a restart, and the game
   // just ended gives the best result. With the field jumping on the fast clock
@@ -102,7 +111,7 @@ inline ::testing::AssertionResult PlayALongGameAndClickTheCloseMark(const FormPl
   const Awaited covered = player.await(
       [&](const Pixels& form) {
         inkEnd = BestResultInkEnd(form);
-        return ShowsLostLayout(form) && inkEnd && *inkEnd >= kOnCloseMark.x;
+        return ShowsLostLayoutAtTheEdges(form) && inkEnd && *inkEnd >= kOnCloseMark.x;
       },
       kDeadline);
   if (!covered.met)

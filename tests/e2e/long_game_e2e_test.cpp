@@ -11,7 +11,8 @@
 namespace quorvel::e2e {
 namespace {
 
-// The game on X11 (or the Windows game under Wine), its clocks running fast.
+// The game on X11 (or the Windows game under Wine), its clocks sped up once
+// its window has shown.
 class LongGame : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -19,10 +20,12 @@ class LongGame : public ::testing::Test {
       GTEST_SKIP() << "a sanitized game does not start under libfaketime";
     ASSERT_TRUE(game_.AwaitClient(Shown, kStartDeadline).met)
         << "the window never showed; " << game_.GameState();
+    clock_.SpeedUp();
   }
   void TearDown() override { SaveLastSeenOnFailure(game_); }
 
-  RunningGame game_{GameSetup{.command = UnderFastClock(GameCommand())}};
+  const FastClock clock_;
+  RunningGame game_{GameSetup{.command = clock_.Run(GameCommand())}};
 };
 
 // A best result long enough to cover "X" leaves "X" the way to end the game.

@@ -190,7 +190,7 @@ class WaylandWindow : public ::testing::TestWithParam<int> {
   }
 
   const int scale_ = GetParam();
-  const std::vector<std::string> command_;
+  const std::vector<std::string> command_ = {};
   RuntimeDirectory runtime_;
   const std::string socket_ = "quorvel-" + std::to_string(getpid());
   const std::filesystem::path config_ = runtime_.Path() / "weston.ini";
@@ -315,7 +315,7 @@ TEST_P(WaylandWindow, ThePointerBetweenTheBannerTextsEndsKeepsThemAlternatingAtR
   const double cpu = CpuSeconds(processes) - cpuFrom;
   RecordProperty("banner_changes", changes);
   RecordProperty("cpu_share_percent", static_cast<int>(100 * cpu / wall));
-  // Paced to the compositor's frames; a loop that spun would take a whole processor.
+  // A loop that spun would take a whole processor.
   EXPECT_LT(cpu, wall / 2) << cpu << " s of processor time in " << wall << " s";
 }
 
@@ -442,14 +442,19 @@ INSTANTIATE_TEST_SUITE_P(OutputScale, WaylandWindow, ::testing::Values(1, 2),
                            return "Scale" + std::to_string(param.param);
                          });
 
-// The game with its clocks running fast (fast_clock.h), for a game of 100 minutes.
-class WaylandLongGame : public WaylandWindow {
+// The game with its clocks sped up once its window has shown (fast_clock.h),
+// for a game of 100 minutes. The clock comes first, before the game starts.
+struct WithFastClock {
+  const FastClock clock;
+};
+class WaylandLongGame : protected WithFastClock, public WaylandWindow {
  protected:
-  WaylandLongGame() : WaylandWindow(UnderFastClock(GameCommand())) {}
+  WaylandLongGame() : WaylandWindow(clock.Run(GameCommand())) {}
   void SetUp() override {
     if (!kFastClockRunsTheGame)
       GTEST_SKIP() << "a sanitized game does not start under libfaketime";
     WaylandWindow::SetUp();
+    clock.SpeedUp();
   }
 };
 
