@@ -58,6 +58,16 @@ gtest_add_tests(TARGET ${host_build}/tests/e2e/e2e_tests
   TEST_PREFIX "wine."
   TEST_LIST wine_e2e_tests
 )
+# The pointer's routing as on X11: the banner's flicker at rest, the double click
+# across the about screen's hide, and a best result long enough to cover "X",
+# played on a clock running fast.
+gtest_add_tests(TARGET ${host_build}/tests/e2e/e2e_tests
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/e2e/routing_e2e_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/e2e/long_game_e2e_test.cpp
+  TEST_PREFIX "wine."
+  TEST_LIST wine_routing_tests
+)
+list(APPEND wine_e2e_tests ${wine_routing_tests})
 set_tests_properties(${wine_e2e_tests} PROPERTIES
   ENVIRONMENT "QUORVEL_GAME_COMMAND=${wine_game};WINEPREFIX=${e2e_prefix};WINEDEBUG=-all"
   LABELS "e2e;wine"

@@ -1,18 +1,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "tests/e2e/bands.h"
+#include "tests/e2e/game_processes.h"
 #include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
 #include "tests/e2e/shown_game.h"
@@ -30,20 +27,6 @@ const std::string kHoverText = "Ещё Раз ?!?";
 constexpr Rect kClockArea{0, 0, 430, kLostPosition};
 constexpr milliseconds kGrowthDeadline = kDeadline + milliseconds{3200};
 constexpr milliseconds kRestAfterGrowth{2000};
-
-// The game's processor time so far, from fields 14 and 15 of /proc/PID/stat.
-double CpuSeconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  long ticks = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i >= 14)
-      ticks += std::stol(field);
-  }
-  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 class Routing : public ShownGame {
  protected:
@@ -97,8 +80,9 @@ TEST_F(Routing, ThePointerBetweenTheBannerTextsEndsKeepsThemAlternatingAtRest) {
   game_.MoveTo(between);
   ASSERT_TRUE(AwaitGrownClock()) << "the clock did not reach 72 points; " << game_.GameState();
 
+  const std::vector<pid_t> processes = GameProcesses(game_.GamePid());
   const SteadyClock::time_point restFrom = SteadyClock::now();
-  const double cpuFrom = CpuSeconds(game_.GamePid());
+  const double cpuFrom = CpuSeconds(processes);
   std::optional<std::string> shown;
   int changes = 0;
   while (SteadyClock::now() - restFrom < kRestAfterGrowth) {
@@ -114,7 +98,7 @@ TEST_F(Routing, ThePointerBetweenTheBannerTextsEndsKeepsThemAlternatingAtRest) {
     ++changes;
   }
   const double wall = std::chrono::duration<double>(SteadyClock::now() - restFrom).count();
-  const double cpu = CpuSeconds(game_.GamePid()) - cpuFrom;
+  const double cpu = CpuSeconds(processes) - cpuFrom;
   RecordProperty("banner_changes", changes);
   RecordProperty("cpu_share_percent", static_cast<int>(100 * cpu / wall));
   // A loop that spun would take a whole processor.
@@ -135,23 +119,24 @@ constexpr Point kOnAboutMark{640, 60};
 // and are judged against the field's place as it was seen.
 TEST_F(Routing, AQuickDoubleClickOnTheAboutMarkRestartsOnTheFieldBeneath) {
   bool stopped = false;
+  const std::vector<pid_t> processes = GameProcesses(game_.GamePid());
   for (int attempt = 0; attempt < 20 && !stopped; ++attempt) {
     const Awaited steady = game_.AwaitClient([](const Pixels& shot) {
       const std::optional<int> position = PlayPosition(shot);
       return position && std::ranges::count(kSteadyPositions, *position) == 1;
     });
     ASSERT_TRUE(steady.met) << "the field never showed at a steady place; " << game_.GameState();
-    game_.Signal(SIGSTOP);
+    SignalEach(processes, SIGSTOP);
     const std::optional<int> position = PlayPosition(game_.Client());
     stopped = position && std::ranges::count(kSteadyPositions, *position) == 1;
     if (!stopped)
-      game_.Signal(SIGCONT);
+      SignalEach(processes, SIGCONT);
   }
   ASSERT_TRUE(stopped) << "the game was never stopped with the field at a steady place";
   game_.ClickAt(kOnClock);
   game_.ClickAt(kOnAboutMark);
   game_.ClickAt(kOnAboutMark);
-  game_.Signal(SIGCONT);
+  SignalEach(processes, SIGCONT);
 
   ASSERT_TRUE(Lose()) << "the about screen stayed, or nothing lost";
   const std::vector<Candidate> bests = LabelCandidates(text_, ClockTexts(2), kBestFont, clBlack);

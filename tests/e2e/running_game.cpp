@@ -16,9 +16,8 @@ namespace {
 // Often enough to see every 100 ms clock step and 200 ms field jump.
 constexpr milliseconds kGrabEvery{10};
 
-// The game as built with this suite, or the command in QUORVEL_GAME_COMMAND (words
-// separated by blanks, the program by its path), such as "/usr/bin/wine quorvel.exe"
-// for the Windows build.
+}  // namespace
+
 std::vector<std::string> GameCommand() {
   const char* command = std::getenv("QUORVEL_GAME_COMMAND");
   if (command == nullptr || *command == '\0')
@@ -29,8 +28,6 @@ std::vector<std::string> GameCommand() {
     argv.push_back(word);
   return argv;
 }
-
-}  // namespace
 
 std::vector<std::string> X11DesktopEnvironment(const XSession& x) {
   std::vector<std::string> environment =

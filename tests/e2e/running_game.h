@@ -39,6 +39,10 @@ class RunningGame;
 // game picks its window system by itself, as a player starts it.
 std::vector<std::string> X11DesktopEnvironment(const XSession& x);
 
+// The game as built with this suite, or the command in QUORVEL_GAME_COMMAND (words
+// separated by blanks, the program by its path), such as the Windows build under Wine.
+std::vector<std::string> GameCommand();
+
 // How a run is set up: the X server, what runs on it before the game, the
 // game's environment and where its client area is expected on the screen.
 struct GameSetup {

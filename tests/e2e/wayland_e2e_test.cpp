@@ -20,6 +20,9 @@
 #include "tests/e2e/bands.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/expected_frame.h"
+#include "tests/e2e/fast_clock.h"
+#include "tests/e2e/game_processes.h"
+#include "tests/e2e/long_game.h"
 #include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
 #include "tests/e2e/text_match.h"
@@ -54,6 +57,10 @@ Point Scaled(Point p, int factor) {
 // twice the pixels, and the pointer still works in the form's own.
 class WaylandWindow : public ::testing::TestWithParam<int> {
  protected:
+  WaylandWindow() = default;
+  // The game started by `command` in place of the game as built.
+  explicit WaylandWindow(std::vector<std::string> command) : command_(std::move(command)) {}
+
   void SetUp() override {
     ASSERT_TRUE(Locate()) << "no game window in weston's output; " << game_.GameState();
     located_ = AwaitForm([](const Pixels&) { return true; });
@@ -135,6 +142,7 @@ class WaylandWindow : public ::testing::TestWithParam<int> {
             },
         .clientArea = {},
         .parking = Parking(),
+        .command = command_,
         .gameOutput = log_.string(),
     };
   }
@@ -182,6 +190,7 @@ class WaylandWindow : public ::testing::TestWithParam<int> {
   }
 
   const int scale_ = GetParam();
+  const std::vector<std::string> command_ = {};
   RuntimeDirectory runtime_;
   const std::string socket_ = "quorvel-" + std::to_string(getpid());
   const std::filesystem::path config_ = runtime_.Path() / "weston.ini";
@@ -284,7 +293,9 @@ TEST_P(WaylandWindow, ThePointerBetweenTheBannerTextsEndsKeepsThemAlternatingAtR
       kDeadline + milliseconds{3200});
   ASSERT_TRUE(grown.met) << "the clock did not reach 72 points; " << game_.GameState();
 
+  const std::vector<pid_t> processes = GameProcesses(game_.GamePid());
   const SteadyClock::time_point restFrom = SteadyClock::now();
+  const double cpuFrom = CpuSeconds(processes);
   std::optional<std::string> shown;
   int changes = 0;
   while (SteadyClock::now() - restFrom < milliseconds{2000}) {
@@ -300,6 +311,54 @@ TEST_P(WaylandWindow, ThePointerBetweenTheBannerTextsEndsKeepsThemAlternatingAtR
                              << " after " << changes << " changes; " << game_.GameState();
     ++changes;
   }
+  const double wall = std::chrono::duration<double>(SteadyClock::now() - restFrom).count();
+  const double cpu = CpuSeconds(processes) - cpuFrom;
+  RecordProperty("banner_changes", changes);
+  RecordProperty("cpu_share_percent", static_cast<int>(100 * cpu / wall));
+  // A loop that spun would take a whole processor.
+  EXPECT_LT(cpu, wall / 2) << cpu << " s of processor time in " << wall << " s";
+}
+
+// As on X11 (routing_e2e_test.cpp): "Т" hides the about screen at the first click
+// of a quick double click, and the second press, on the field beneath, restarts.
+// The game is stopped while the clicks are made, at a field position whose
+// following one also leaves the clock under kOnClock and the field under the mark.
+TEST_P(WaylandWindow, AQuickDoubleClickOnTheAboutMarkRestartsOnTheFieldBeneath) {
+  constexpr int kSteadyPositions[] = {28, 44, 22, 52};
+  constexpr Point kOnAboutMark{640, 60};
+  const std::vector<pid_t> processes = GameProcesses(game_.GamePid());
+  bool stopped = false;
+  for (int attempt = 0; attempt < 20 && !stopped; ++attempt) {
+    const Awaited steady = AwaitForm([&](const Pixels& form) {
+      const std::optional<int> position = PlayPosition(form);
+      return position && std::ranges::count(kSteadyPositions, *position) == 1;
+    });
+    ASSERT_TRUE(steady.met) << "the field never showed at a steady place; " << game_.GameState();
+    SignalEach(processes, SIGSTOP);
+    const std::optional<int> position = PlayPosition(Downsampled(game_.Client(), scale_));
+    stopped = position && std::ranges::count(kSteadyPositions, *position) == 1;
+    if (!stopped)
+      SignalEach(processes, SIGCONT);
+  }
+  ASSERT_TRUE(stopped) << "the game was never stopped with the field at a steady place";
+  ClickAt(kOnClock);
+  ClickAt(kOnAboutMark);
+  ClickAt(kOnAboutMark);
+  SignalEach(processes, SIGCONT);
+
+  ASSERT_TRUE(Lose(kOnBottomBand)) << "the about screen stayed, or nothing lost";
+  const TFont bestFont{"MS Sans Serif", 14, Charset::Default, clLime};
+  std::vector<Candidate> bests;
+  for (const std::string& text : ClockTexts(2))
+    bests.push_back({text, RenderLabel(text_, text, bestFont, clBlack, scale_)});
+  std::string why;
+  std::optional<std::string> best;
+  const Awaited read = game_.AwaitClient([&](const Pixels& shot) {
+    best = ClearBest(Rank(shot, Scaled(kBest, scale_), bests, clBlack), &why);
+    return best.has_value();
+  });
+  ASSERT_TRUE(read.met) << "the best result does not read clearly: " << why;
+  EXPECT_NE(*best, "0:00") << "the second press restarted nothing";
 }
 
 TEST_P(WaylandWindow, XEndsTheGameWithStatusZero) {
@@ -379,6 +438,51 @@ TEST(WaylandError, RunsNoProgramFromPathAndEndsAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OutputScale, WaylandWindow, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return "Scale" + std::to_string(param.param);
+                         });
+
+// The game with its clocks sped up once its window has shown (fast_clock.h),
+// for a game of 100 minutes. The clock comes first, before the game starts.
+struct WithFastClock {
+  const FastClock clock;
+};
+class WaylandLongGame : protected WithFastClock, public WaylandWindow {
+ protected:
+  WaylandLongGame() : WaylandWindow(clock.Run(GameCommand())) {}
+  void SetUp() override {
+    if (!kFastClockRunsTheGame)
+      GTEST_SKIP() << "a sanitized game does not start under libfaketime";
+    WaylandWindow::SetUp();
+    clock.SpeedUp();
+  }
+};
+
+// As on X11 (long_game_e2e_test.cpp): a best result that covers "X" leaves "X"
+// the way to end the game.
+TEST_P(WaylandLongGame, ABestResultThatCoversTheCloseMarkLeavesItEndingTheGame) {
+  const FormPlayer player{
+      .moveTo = [this](Point at) { MoveTo(at); },
+      .clickAt = [this](Point at) { ClickAt(at); },
+      // Not AwaitForm: the about screen is no layout of the bands to find the
+      // window by, and the window has settled.
+      .await =
+          [this](const std::function<bool(const Pixels&)>& accept, milliseconds deadline) {
+            Awaited awaited = game_.AwaitClient(
+                [&](const Pixels& shot) { return accept(Downsampled(shot, scale_)); }, deadline);
+            awaited.shot = Downsampled(awaited.shot, scale_);
+            return awaited;
+          },
+  };
+  ASSERT_TRUE(PlayALongGameAndClickTheCloseMark(player)) << game_.GameState();
+  const std::optional<ExitStatus> status = game_.WaitForExit(kExitDeadline);
+  ASSERT_TRUE(status) << "\"X\" did not end the game";
+  EXPECT_TRUE(status->Exited()) << status->Describe();
+  EXPECT_EQ(status->Code(), 0) << status->Describe();
+}
+
+// At scale 1 only: the long play goes the same at any scale.
+INSTANTIATE_TEST_SUITE_P(OutputScale, WaylandLongGame, ::testing::Values(1),
                          [](const ::testing::TestParamInfo<int>& param) {
                            return "Scale" + std::to_string(param.param);
                          });
