@@ -846,23 +846,28 @@ static void Hover(Floor* f, Target t, int on) {
   }
 }
 
+/* A window pixel's form pixel, rounded down also left of and above the window. */
+static int InForm(const Floor* f, int pixel) {
+  return pixel >= 0 ? pixel / f->factor : -((-pixel + f->factor - 1) / f->factor);
+}
+
 static void Handle(Floor* f, const SDL_Event* e) {
   switch (e->type) {
     case SDL_QUIT:
       f->running = 0;
       break;
     case SDL_MOUSEMOTION:
-      f->pointerX = e->motion.x;
-      f->pointerY = e->motion.y;
-      f->pointerInside = Inside(&kWhole, e->motion.x, e->motion.y);
+      f->pointerX = InForm(f, e->motion.x);
+      f->pointerY = InForm(f, e->motion.y);
+      f->pointerInside = Inside(&kWhole, f->pointerX, f->pointerY);
       if (f->captured != kNowhere)
         MovedOver(f, f->captured);
       else if (f->pointerInside)
-        MovedOver(f, TargetAt(f, e->motion.x, e->motion.y));
+        MovedOver(f, TargetAt(f, f->pointerX, f->pointerY));
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e->button.button == SDL_BUTTON_LEFT) {
-        f->captured = TargetAt(f, e->button.x, e->button.y);
+        f->captured = TargetAt(f, InForm(f, e->button.x), InForm(f, e->button.y));
         f->clickArmed = e->button.clicks % 2 == 1;
       }
       break;
@@ -870,7 +875,7 @@ static void Handle(Floor* f, const SDL_Event* e) {
       if (e->button.button == SDL_BUTTON_LEFT) {
         const Target holder = f->captured;
         f->captured = kNowhere;
-        if (f->clickArmed && Contains(f, holder, e->button.x, e->button.y))
+        if (f->clickArmed && Contains(f, holder, InForm(f, e->button.x), InForm(f, e->button.y)))
           Click(f, holder);
         f->clickArmed = 0;
       }

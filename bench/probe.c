@@ -498,7 +498,8 @@ static int Settle(Probe* p, const char* path, int64_t timeoutUs) {
   return 1;
 }
 
-/* Writes every different frame seen over a while as DIR/NNNN.ppm. */
+/* Writes every different frame that shows the bands over a while as
+ * DIR/NNNN.ppm. */
 static int Record(Probe* p, double seconds, const char* dir) {
   char* previous = calloc(1, GrabBytes());
   if (previous == NULL)
@@ -506,6 +507,12 @@ static int Record(Probe* p, double seconds, const char* dir) {
   const int64_t until = NowMicros() + (int64_t)(seconds * 1e6);
   int written = 0;
   while (NowMicros() < until) {
+    /* The bands' columns by the edges, clear of the banner. */
+    const int layout = ColumnLayout(p, 4);
+    if (layout == -2 || ColumnLayout(p, 686) != layout) {
+      SleepMicros(1000);
+      continue;
+    }
     const XImage* image = Grab(p, kWhole);
     if (memcmp(previous, image->data, GrabBytes()) != 0) {
       memcpy(previous, image->data, GrabBytes());
@@ -522,8 +529,10 @@ static int Record(Probe* p, double seconds, const char* dir) {
 }
 
 /* Finds the client area on the screen: the aqua's bounding box is the form's
- * width, and its top is where the bands begin above that. Prints its origin
- * once it shows a correct frame. */
+ * width, and its top is where the bands begin above that, so what lies around
+ * the window must be neither aqua nor black (as weston's background is; an
+ * Xvfb's root is black in places). Prints its origin once it shows a correct
+ * frame. */
 static int Locate(Probe* p, int64_t timeoutUs) {
   const int screen = DefaultScreen(p->display);
   const int w = DisplayWidth(p->display, screen), h = DisplayHeight(p->display, screen);
