@@ -3,7 +3,8 @@
  * pixels: the bands, the field, the texts in the same faces and sizes, the
  * hover colours and the about screen. Each text is rasterised once, when it is
  * first shown, and blitted from then on; the clock while playing is composed
- * from digit images made at start. Only what changed is drawn and pushed.
+ * from digit images, made when its second text comes. Only what changed is
+ * drawn and pushed.
  *
  *     floor SERIF.ttf SANS.ttf
  *
@@ -114,18 +115,27 @@ typedef struct {
 
 typedef struct WaylandBuffer WaylandBuffer;
 
+enum { kOpenSizes = 4 };
+
+typedef struct {
+  TTF_Font* font;
+  int face, pixels;
+  unsigned used; /* when last asked for */
+} OpenSize;
+
 typedef struct {
   SDL_Window* window;
   int factor;
-  TTF_Font* fonts[2][2]; /* [face][0]: the playing clock's size, [1]: the last other */
-  int fontPixels[2][2];
+  OpenSize sizes[kOpenSizes];
+  unsigned uses;
   const char* files[2];
   Text texts[kTexts];
   int textCount;
   Digits digits;
-  SDL_Surface* grownClock; /* the frozen clock at its grown size */
-  int grownPoints;
-  char grownText[16];
+  int digitsMade;
+  SDL_Surface* wholeClock; /* the clock rasterised whole: the first text, or grown */
+  int wholePoints;
+  char wholeText[16];
   /* Layout: top band [0, topEnd), field from fieldTop, bottom band [bottomTop, bottomEnd). */
   int topEnd, fieldTop, bottomTop, bottomEnd;
   int position; /* the slider's position, 0 before any draw changed it */
@@ -181,18 +191,28 @@ static int SameColor(SDL_Color a, SDL_Color b) {
 
 /* ---------------------------------------------------------------- texts */
 
+/* A few sizes stay open; the least recently used one makes room. */
 static TTF_Font* OpenFace(Floor* f, int face, int points) {
   const int pixels = Pixels(points) * f->factor;
-  const int slot = points == kClockPoints ? 0 : 1;
-  if (f->fonts[face][slot] != NULL && f->fontPixels[face][slot] == pixels)
-    return f->fonts[face][slot];
-  if (f->fonts[face][slot] != NULL)
-    TTF_CloseFont(f->fonts[face][slot]);
-  f->fonts[face][slot] = TTF_OpenFont(f->files[face], pixels);
-  f->fontPixels[face][slot] = pixels;
-  if (f->fonts[face][slot] == NULL)
+  OpenSize* slot = &f->sizes[0];
+  for (int i = 0; i < kOpenSizes; ++i) {
+    OpenSize* o = &f->sizes[i];
+    if (o->font != NULL && o->face == face && o->pixels == pixels) {
+      o->used = ++f->uses;
+      return o->font;
+    }
+    if (o->font == NULL || (slot->font != NULL && o->used < slot->used))
+      slot = o;
+  }
+  if (slot->font != NULL)
+    TTF_CloseFont(slot->font);
+  slot->font = TTF_OpenFont(f->files[face], pixels);
+  if (slot->font == NULL)
     Die(f->files[face]);
-  return f->fonts[face][slot];
+  slot->face = face;
+  slot->pixels = pixels;
+  slot->used = ++f->uses;
+  return slot->font;
 }
 
 static SDL_Surface* Render(Floor* f, int face, int points, SDL_Color color, const char* text) {
@@ -266,6 +286,7 @@ static void MakeDigits(Floor* f) {
     f->digits.advance[i] = 64L * advance;
   }
   ReadKerning(f, Pixels(kClockPoints) * f->factor);
+  f->digitsMade = 1;
 }
 
 /* Where each character of a clock text goes, in target pixels from the text's
@@ -323,17 +344,22 @@ static SDL_Rect BottomBand(const Floor* f) {
   return r;
 }
 
+/* The clock's image when it is rasterised whole, NULL when it is composed: the
+ * first text is drawn whole, and the digits are made when a second comes, off
+ * the way to the first frame. */
 static SDL_Surface* ClockImage(Floor* f) {
-  if (f->clockPoints == kClockPoints)
-    return NULL; /* composed */
-  if (f->grownClock == NULL || f->grownPoints != f->clockPoints ||
-      strcmp(f->grownText, f->clockText) != 0) {
-    SDL_FreeSurface(f->grownClock);
-    f->grownClock = Render(f, kSerif, f->clockPoints, kLime, f->clockText);
-    f->grownPoints = f->clockPoints;
-    SDL_strlcpy(f->grownText, f->clockText, sizeof f->grownText);
+  if (f->clockPoints == kClockPoints && !f->digitsMade && strcmp(f->clockText, "0:00") != 0)
+    MakeDigits(f);
+  if (f->clockPoints == kClockPoints && f->digitsMade)
+    return NULL;
+  if (f->wholeClock == NULL || f->wholePoints != f->clockPoints ||
+      strcmp(f->wholeText, f->clockText) != 0) {
+    SDL_FreeSurface(f->wholeClock);
+    f->wholeClock = Render(f, kSerif, f->clockPoints, kLime, f->clockText);
+    f->wholePoints = f->clockPoints;
+    SDL_strlcpy(f->wholeText, f->clockText, sizeof f->wholeText);
   }
-  return f->grownClock;
+  return f->wholeClock;
 }
 
 static SDL_Rect ClockRect(Floor* f) {
@@ -1009,7 +1035,6 @@ int main(int argc, char* argv[]) {
   f.clockTimer.period = 100000;
   f.growthTimer.period = 200000;
   f.running = 1;
-  MakeDigits(&f);
   f.window = SDL_CreateWindow("Quorvel floor", 136 * f.factor, 186 * f.factor, kWidth * f.factor,
                               kHeight * f.factor, SDL_WINDOW_BORDERLESS);
   if (f.window == NULL)
