@@ -639,6 +639,7 @@ static void StartWayland(Floor* f) {
   struct wl_registry* registry = wl_display_get_registry(wrapped);
   wl_registry_add_listener(registry, &kRegistryListener, f);
   wl_display_roundtrip_queue(f->display, f->queue);
+  wl_registry_destroy(registry);
   wl_proxy_wrapper_destroy(wrapped);
   if (f->shm == NULL) {
     fprintf(stderr, "floor: the compositor offers no wl_shm\n");
@@ -1000,6 +1001,29 @@ static void Present(Floor* f) {
   f->damageCount = 0;
 }
 
+/* Everything the floor made, so that a leak checker finds nothing of its own. */
+static void Release(Floor* f) {
+  for (int i = 0; i < f->textCount; ++i)
+    SDL_FreeSurface(f->texts[i].image);
+  for (int i = 0; i < 11; ++i)
+    SDL_FreeSurface(f->digits.image[i]);
+  SDL_FreeSurface(f->wholeClock);
+  for (int i = 0; i < kOpenSizes; ++i) {
+    if (f->sizes[i].font != NULL)
+      TTF_CloseFont(f->sizes[i].font);
+  }
+  for (int i = 0; i < f->bufferCount; ++i) {
+    wl_buffer_destroy(f->buffers[i]->buffer);
+    munmap(f->buffers[i]->pixels, f->buffers[i]->size);
+    free(f->buffers[i]);
+  }
+  if (f->shm != NULL)
+    wl_shm_destroy(f->shm);
+  if (f->queue != NULL)
+    wl_event_queue_destroy(f->queue);
+  SDL_FreeSurface(f->frame);
+}
+
 static void SetHint(const char* name, const char* value) {
   SDL_SetHintWithPriority(name, value, SDL_HINT_OVERRIDE);
 }
@@ -1056,6 +1080,7 @@ int main(int argc, char* argv[]) {
     CheckPointer(&f);
     Present(&f);
   }
+  Release(&f);
   SDL_DestroyWindow(f.window);
   TTF_Quit();
   SDL_Quit();
