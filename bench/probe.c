@@ -1,7 +1,9 @@
 /* The benchmark's hands and eyes: moves the pointer through XTest and reads the
  * screen through MIT-SHM, with microsecond timestamps on CLOCK_MONOTONIC. Works
- * on the display in DISPLAY, in the window's client coordinates (the window
- * lies at 136,186). Prints one "key value" line per figure. */
+ * on the display in DISPLAY, in the window's client coordinates in form pixels
+ * (the window lies at 136,186 unless --origin says otherwise; --scale is the
+ * factor it is drawn at, and each form pixel is read at its top-left screen
+ * pixel). Prints one "key value" line per figure. */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -21,12 +23,13 @@
 
 extern char** environ;
 
-enum { kLeft = 136, kTop = 186, kWidth = 688, kHeight = 446, kFieldHeight = 153 };
+enum { kWidth = 688, kHeight = 446, kFieldHeight = 153 };
+
+/* Where the window's client area lies on the screen, and its scale factor. */
+static int gLeft = 136, gTop = 186, gScale = 1;
 
 /* Where the probe acts, in client coordinates. */
 enum {
-  kParkX = 20 - kLeft, /* on the root window, away from the window */
-  kParkY = 20 - kTop,
   kOnBandX = 300, /* the bottom band in every layout, clear of every label */
   kOnBandY = 400,
   kOnFieldX = 40, /* the field in every layout: rows 140..152 always are */
@@ -91,7 +94,7 @@ static void Open(Probe* p) {
   if (!XShmQueryExtension(p->display))
     Fail("the display has no MIT-SHM");
   p->root = DefaultRootWindow(p->display);
-  const size_t size = (size_t)kWidth * kHeight * 4;
+  const size_t size = (size_t)kWidth * kHeight * 4 * (size_t)(gScale * gScale);
   p->shm.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
   if (p->shm.shmid < 0)
     Fail("shmget");
@@ -124,7 +127,7 @@ static XImage* Grab(Probe* p, Rect r) {
     const int screen = DefaultScreen(p->display);
     p->image = XShmCreateImage(p->display, DefaultVisual(p->display, screen),
                                (unsigned)DefaultDepth(p->display, screen), ZPixmap, NULL, &p->shm,
-                               (unsigned)r.w, (unsigned)r.h);
+                               (unsigned)(r.w * gScale), (unsigned)(r.h * gScale));
     if (p->image == NULL || p->image->bits_per_pixel != 32 || p->image->red_mask != 0xff0000 ||
         p->image->green_mask != 0xff00 || p->image->blue_mask != 0xff)
       Fail("the screen is not 24-bit true colour");
@@ -132,15 +135,22 @@ static XImage* Grab(Probe* p, Rect r) {
     p->imageW = r.w;
     p->imageH = r.h;
   }
-  if (!XShmGetImage(p->display, p->root, p->image, kLeft + r.x, kTop + r.y, AllPlanes))
+  if (!XShmGetImage(p->display, p->root, p->image, gLeft + r.x * gScale, gTop + r.y * gScale,
+                    AllPlanes))
     Fail("XShmGetImage failed");
   return p->image;
 }
 
-static TColor At(const XImage* image, int x, int y) {
+/* A screen pixel of a grab. */
+static TColor Physical(const XImage* image, int x, int y) {
   const uint32_t v = *(const uint32_t*)(image->data + y * image->bytes_per_line + x * 4);
   const TColor c = {(uint8_t)(v >> 16), (uint8_t)(v >> 8), (uint8_t)v};
   return c;
+}
+
+/* A form pixel of a grab: its top-left screen pixel. */
+static TColor At(const XImage* image, int x, int y) {
+  return Physical(image, x * gScale, y * gScale);
 }
 
 static int Same(TColor a, TColor b) {
@@ -190,7 +200,14 @@ static int ShowsLayout(Probe* p) {
 }
 
 static void MoveTo(Probe* p, int x, int y) {
-  XTestFakeMotionEvent(p->display, DefaultScreen(p->display), kLeft + x, kTop + y, CurrentTime);
+  XTestFakeMotionEvent(p->display, DefaultScreen(p->display), gLeft + x * gScale, gTop + y * gScale,
+                       CurrentTime);
+  XSync(p->display, False);
+}
+
+/* On the root window near its corner, away from the window. */
+static void Park(Probe* p) {
+  XTestFakeMotionEvent(p->display, DefaultScreen(p->display), 20, 20, CurrentTime);
   XSync(p->display, False);
 }
 
@@ -254,8 +271,12 @@ static State StateNamed(const char* name) {
 }
 
 /* Starts the program, prints how long its first correct frame took, and ends it. */
-static int FirstFrame(Probe* p, int64_t timeoutUs, char** argv) {
-  MoveTo(p, kParkX, kParkY);
+static int Dump(Probe* p, const char* path);
+
+/* Starts the program, prints how long its first correct frame took (and
+ * writes that frame to `dump` when given), and ends it. */
+static int FirstFrame(Probe* p, int64_t timeoutUs, const char* dump, char** argv) {
+  Park(p);
   pid_t pid = 0;
   const int64_t start = NowMicros();
   if (posix_spawn(&pid, argv[0], NULL, NULL, argv, environ) != 0)
@@ -265,6 +286,8 @@ static int FirstFrame(Probe* p, int64_t timeoutUs, char** argv) {
     printf("first_frame_us timeout\n");
   else
     printf("first_frame_us %lld\n", (long long)(seen - start));
+  if (seen >= 0 && dump != NULL && Dump(p, dump) != 0)
+    Fail("cannot write the picture");
   fflush(stdout);
   kill(pid, SIGTERM);
   for (int i = 0; i < 200 && waitpid(pid, NULL, WNOHANG) == 0; ++i)
@@ -287,11 +310,12 @@ static int Ticks(Probe* p, double seconds) {
     const int64_t at = (before + NowMicros()) / 2;
     int changed = 0;
     for (int y = 0; y < kClockArea.h; ++y) {
-      const uint32_t* row = (const uint32_t*)(image->data + y * image->bytes_per_line);
       for (int x = 0; x < kClockArea.w; ++x) {
+        const TColor c = At(image, x, y);
+        const uint32_t v = (uint32_t)c.r << 16 | (uint32_t)c.g << 8 | c.b;
         uint32_t* old = &previous[y * kClockArea.w + x];
-        changed |= *old != (row[x] & 0xffffff);
-        *old = row[x] & 0xffffff;
+        changed |= *old != v;
+        *old = v;
       }
     }
     if (changed && havePrevious)
@@ -346,7 +370,7 @@ static int Random(int below) {
 /* Anywhere on the screen around the window, the window itself more often. */
 static void RandomMove(Probe* p) {
   if (Random(10) == 0)
-    MoveTo(p, Random(1280) - kLeft, Random(1024) - kTop);
+    MoveTo(p, (Random(1280) - gLeft) / gScale, (Random(1024) - gTop) / gScale);
   else
     MoveTo(p, Random(kWidth + 20) - 10, Random(kHeight + 20) - 10);
 }
@@ -420,17 +444,18 @@ static int Storm(Probe* p, double seconds, unsigned seed) {
   return 0;
 }
 
-/* The client area as a PPM file, to look at what the probe saw. */
-static int Dump(Probe* p, const char* path) {
+static const Rect kWhole = {0, 0, kWidth, kHeight};
+
+/* A grab of the whole client area, every screen pixel, as a PPM file. */
+static int WriteImage(const XImage* image, const char* path) {
   FILE* out = fopen(path, "wb");
   if (out == NULL)
     Fail("cannot write the picture");
-  const Rect whole = {0, 0, kWidth, kHeight};
-  const XImage* image = Grab(p, whole);
-  fprintf(out, "P6\n%d %d\n255\n", kWidth, kHeight);
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
-      const TColor c = At(image, x, y);
+  const int w = kWidth * gScale, h = kHeight * gScale;
+  fprintf(out, "P6\n%d %d\n255\n", w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const TColor c = Physical(image, x, y);
       fputc(c.r, out);
       fputc(c.g, out);
       fputc(c.b, out);
@@ -439,9 +464,120 @@ static int Dump(Probe* p, const char* path) {
   return fclose(out) != 0;
 }
 
+/* The client area as a PPM file, to look at what the probe saw. */
+static int Dump(Probe* p, const char* path) {
+  return WriteImage(Grab(p, kWhole), path);
+}
+
+static size_t GrabBytes(void) {
+  return (size_t)kWidth * kHeight * 4 * (size_t)(gScale * gScale);
+}
+
+/* Waits until the client area stays the same over 300 ms, then writes it. */
+static int Settle(Probe* p, const char* path, int64_t timeoutUs) {
+  static char* previous;
+  if (previous == NULL && (previous = malloc(GrabBytes())) == NULL)
+    Fail("out of memory");
+  const int64_t until = NowMicros() + timeoutUs;
+  int64_t sameSince = -1;
+  memcpy(previous, Grab(p, kWhole)->data, GrabBytes());
+  while (NowMicros() < until) {
+    SleepMicros(20000);
+    const XImage* image = Grab(p, kWhole);
+    if (memcmp(previous, image->data, GrabBytes()) != 0) {
+      memcpy(previous, image->data, GrabBytes());
+      sameSince = -1;
+      continue;
+    }
+    if (sameSince < 0)
+      sameSince = NowMicros();
+    else if (NowMicros() - sameSince >= 300000)
+      return WriteImage(image, path);
+  }
+  fprintf(stderr, "probe: the window did not settle\n");
+  return 1;
+}
+
+/* Writes every different frame that shows the bands over a while as
+ * DIR/NNNN.ppm. */
+static int Record(Probe* p, double seconds, const char* dir) {
+  char* previous = calloc(1, GrabBytes());
+  if (previous == NULL)
+    Fail("out of memory");
+  const int64_t until = NowMicros() + (int64_t)(seconds * 1e6);
+  int written = 0;
+  while (NowMicros() < until) {
+    /* The bands' columns by the edges, clear of the banner. */
+    const int layout = ColumnLayout(p, 4);
+    if (layout == -2 || ColumnLayout(p, 686) != layout) {
+      SleepMicros(1000);
+      continue;
+    }
+    const XImage* image = Grab(p, kWhole);
+    if (memcmp(previous, image->data, GrabBytes()) != 0) {
+      memcpy(previous, image->data, GrabBytes());
+      char path[4096];
+      snprintf(path, sizeof path, "%s/%04d.ppm", dir, written++);
+      if (WriteImage(image, path) != 0)
+        Fail("cannot write the picture");
+    }
+    SleepMicros(1000);
+  }
+  free(previous);
+  printf("frames %d\n", written);
+  return 0;
+}
+
+/* Finds the client area on the screen: the aqua's bounding box is the form's
+ * width, and its top is where the bands begin above that, so what lies around
+ * the window must be neither aqua nor black (as weston's background is; an
+ * Xvfb's root is black in places). Prints its origin once it shows a correct
+ * frame. */
+static int Locate(Probe* p, int64_t timeoutUs) {
+  const int screen = DefaultScreen(p->display);
+  const int w = DisplayWidth(p->display, screen), h = DisplayHeight(p->display, screen);
+  const int64_t until = NowMicros() + timeoutUs;
+  const TColor aqua = kAqua;
+  while (NowMicros() < until) {
+    XImage* image =
+        XGetImage(p->display, p->root, 0, 0, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
+    if (image == NULL)
+      Fail("cannot read the screen");
+    int left = w, right = -1, top = h;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        if (Same(Physical(image, x, y), aqua)) {
+          left = x < left ? x : left;
+          right = x > right ? x : right;
+          top = y < top ? y : top;
+        }
+      }
+    }
+    if (right - left + 1 == kWidth * gScale) {
+      while (top > 0 && (Same(Physical(image, left + 4 * gScale, top - 1), kBlack) ||
+                         Same(Physical(image, left + 4 * gScale, top - 1), aqua)))
+        --top;
+      gLeft = left;
+      gTop = top;
+      if (top + kHeight * gScale <= h && ShowsLayout(p)) {
+        XDestroyImage(image);
+        printf("origin %d %d\n", left, top);
+        return 0;
+      }
+    }
+    XDestroyImage(image);
+    SleepMicros(50000);
+  }
+  fprintf(stderr, "probe: no window found on the screen\n");
+  return 1;
+}
+
 static void Usage(void) {
   fprintf(stderr,
-          "usage: probe first-frame TIMEOUT_MS PROGRAM [ARGS...]\n"
+          "usage: probe [--origin X,Y] [--scale N] COMMAND...\n"
+          "       probe first-frame TIMEOUT_MS PROGRAM [ARGS...]\n"
+          "       probe first-dump TIMEOUT_MS FILE.ppm PROGRAM [ARGS...]\n"
+          "       probe locate TIMEOUT_MS | settle FILE.ppm TIMEOUT_MS | record SECONDS DIR\n"
           "       probe wait STATE TIMEOUT_MS   (shown, banner, nobanner, about, noabout)\n"
           "       probe park | move X Y | click X Y | lose | restart | about | close-about\n"
           "       probe ticks SECONDS | banner-latency TRIALS SEED | moves N SECONDS\n"
@@ -460,6 +596,15 @@ static int Expect(Probe* p, State s, const char* what) {
 }
 
 int main(int argc, char** argv) {
+  while (argc >= 3 && strncmp(argv[1], "--", 2) == 0) {
+    if (strcmp(argv[1], "--origin") == 0 && sscanf(argv[2], "%d,%d", &gLeft, &gTop) == 2) {
+    } else if (strcmp(argv[1], "--scale") == 0 && (gScale = atoi(argv[2])) >= 1) {
+    } else {
+      Usage();
+    }
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 2)
     Usage();
   const char* command = argv[1];
@@ -467,13 +612,21 @@ int main(int argc, char** argv) {
   Open(&p);
   int status = 0;
   if (strcmp(command, "first-frame") == 0 && argc >= 4) {
-    status = FirstFrame(&p, atoll(argv[2]) * 1000, argv + 3);
+    status = FirstFrame(&p, atoll(argv[2]) * 1000, NULL, argv + 3);
+  } else if (strcmp(command, "first-dump") == 0 && argc >= 5) {
+    status = FirstFrame(&p, atoll(argv[2]) * 1000, argv[3], argv + 4);
+  } else if (strcmp(command, "locate") == 0 && argc == 3) {
+    status = Locate(&p, atoll(argv[2]) * 1000);
+  } else if (strcmp(command, "settle") == 0 && argc == 4) {
+    status = Settle(&p, argv[2], atoll(argv[3]) * 1000);
+  } else if (strcmp(command, "record") == 0 && argc == 4) {
+    status = Record(&p, atof(argv[2]), argv[3]);
   } else if (strcmp(command, "wait") == 0 && argc == 4) {
     const int64_t seen = Await(&p, StateNamed(argv[2]), atoll(argv[3]) * 1000, 500);
     printf("seen_us %lld\n", (long long)seen);
     status = seen < 0;
   } else if (strcmp(command, "park") == 0) {
-    MoveTo(&p, kParkX, kParkY);
+    Park(&p);
   } else if (strcmp(command, "move") == 0 && argc == 4) {
     MoveTo(&p, atoi(argv[2]), atoi(argv[3]));
   } else if (strcmp(command, "click") == 0 && argc == 4) {
