@@ -36,7 +36,6 @@ namespace {
 // server's top-left corner, is s times as large.
 constexpr int kOutputWidth = 1000;
 constexpr int kOutputHeight = 740;
-constexpr milliseconds kWestonStart = kStartDeadline;
 constexpr milliseconds kBeforeSecondTick{390};
 
 // Weston draws its pointer into its output, below and right of the pointer's
@@ -126,18 +125,9 @@ class WaylandWindow : public ::testing::TestWithParam<int> {
         .prepare = [this](RunningGame& game) { StartWeston(game); },
         .environment =
             [this](const XSession&) {
-              std::vector<std::string> environment =
-                  EnvironmentWithout(CurrentEnvironment(), "DISPLAY");
-              environment = EnvironmentWith(std::move(environment), "XDG_RUNTIME_DIR",
-                                            runtime_.Path().string());
-              environment = EnvironmentWith(std::move(environment), "WAYLAND_DISPLAY", socket_);
               // The protocol as the game speaks it, to read its app id and title from.
-              environment = EnvironmentWith(std::move(environment), "WAYLAND_DEBUG", "client");
-              // In a sanitizer build: SDL 2.26's Wayland driver, libdecor and Mesa's EGL
-              // leave allocations behind at exit, in stacks that name none of our code.
-              if (const char* lsan = std::getenv("LSAN_OPTIONS"))
-                environment = EnvironmentWith(std::move(environment), "LSAN_OPTIONS",
-                                              std::string(lsan) + ":detect_leaks=0");
+              std::vector<std::string> environment = EnvironmentWith(
+                  WestonGameEnvironment(runtime_, socket_), "WAYLAND_DEBUG", "client");
               return EnvironmentWith(std::move(environment), "SDL_VIDEODRIVER", "wayland");
             },
         .clientArea = {},
@@ -148,26 +138,13 @@ class WaylandWindow : public ::testing::TestWithParam<int> {
   }
 
   void StartWeston(RunningGame& game) {
-    std::vector<std::string> environment =
-        EnvironmentWith(CurrentEnvironment(), "DISPLAY", game.X().DisplayName());
-    environment =
-        EnvironmentWith(std::move(environment), "XDG_RUNTIME_DIR", runtime_.Path().string());
     // No fading in of the screen or of new windows: every frame read is the game's own.
     std::ofstream(config_) << "[shell]\nanimation=none\nstartup-animation=none\n";
-    weston_ = &game.StartBeside({
-        .argv = {WESTON_PROGRAM, "--backend=x11-backend.so", "--use-pixman", "--idle-time=0",
-                 "--config=" + config_.string(), "--socket=" + socket_,
-                 "--width=" + std::to_string(kOutputWidth),
-                 "--height=" + std::to_string(kOutputHeight), "--scale=" + std::to_string(scale_)},
-        .environment = environment,
-        .output = ChildProcess::Output::Discard,
-    });
-    const auto until = SteadyClock::now() + kWestonStart;
-    while (!std::filesystem::exists(runtime_.Path() / socket_)) {
-      if (weston_->Poll() || SteadyClock::now() > until)
-        throw std::runtime_error("weston did not start on " + game.X().DisplayName());
-      std::this_thread::sleep_for(milliseconds{20});
-    }
+    weston_ = &game.StartBeside(NestedWeston(
+        game.X(), runtime_, socket_,
+        {"--config=" + config_.string(), "--width=" + std::to_string(kOutputWidth),
+         "--height=" + std::to_string(kOutputHeight), "--scale=" + std::to_string(scale_)}));
+    AwaitWeston(*weston_, runtime_, socket_);
   }
 
   std::string Log() const {
@@ -402,20 +379,8 @@ TEST(WaylandError, RunsNoProgramFromPathAndEndsAtOnce) {
 
   XSession x;
   const std::string socket = "quorvel-error-" + std::to_string(getpid());
-  std::vector<std::string> westonEnvironment =
-      EnvironmentWith(CurrentEnvironment(), "DISPLAY", x.DisplayName());
-  westonEnvironment =
-      EnvironmentWith(std::move(westonEnvironment), "XDG_RUNTIME_DIR", runtime.Path().string());
-  ChildProcess weston({.argv = {WESTON_PROGRAM, "--backend=x11-backend.so", "--use-pixman",
-                                "--idle-time=0", "--socket=" + socket},
-                       .environment = westonEnvironment,
-                       .output = ChildProcess::Output::Discard});
-  const auto until = SteadyClock::now() + kWestonStart;
-  while (!std::filesystem::exists(runtime.Path() / socket)) {
-    ASSERT_FALSE(weston.Poll()) << "weston ended";
-    ASSERT_LT(SteadyClock::now(), until) << "weston did not start";
-    std::this_thread::sleep_for(milliseconds{20});
-  }
+  ChildProcess weston(NestedWeston(x, runtime, socket));
+  ASSERT_NO_THROW(AwaitWeston(weston, runtime, socket));
 
   const std::vector<std::string> environment{
       "PATH=" + bin.string() + ":/usr/bin:/bin",
@@ -509,15 +474,8 @@ class UnderSway : public ::testing::Test {
         .prepare = [this](RunningGame& game) { StartSway(game); },
         .environment =
             [this](const XSession&) {
-              std::vector<std::string> environment =
-                  EnvironmentWithout(CurrentEnvironment(), "DISPLAY");
-              environment = EnvironmentWith(std::move(environment), "XDG_RUNTIME_DIR",
-                                            runtime_.Path().string());
-              environment = EnvironmentWith(std::move(environment), "WAYLAND_DISPLAY", socket_);
-              if (const char* lsan = std::getenv("LSAN_OPTIONS"))
-                environment = EnvironmentWith(std::move(environment), "LSAN_OPTIONS",
-                                              std::string(lsan) + ":detect_leaks=0");
-              return EnvironmentWith(std::move(environment), "SDL_VIDEODRIVER", "wayland");
+              return EnvironmentWith(WestonGameEnvironment(runtime_, socket_), "SDL_VIDEODRIVER",
+                                     "wayland");
             },
         .clientArea = {},
         .parking = {kOutput.w + 100, kOutput.h + 60},
@@ -547,7 +505,7 @@ class UnderSway : public ::testing::Test {
         .output = ChildProcess::Output::Discard,
     });
     // sway names its socket itself, the first free one from wayland-1.
-    const auto until = SteadyClock::now() + kWestonStart;
+    const auto until = SteadyClock::now() + kStartDeadline;
     while (socket_.empty()) {
       for (const auto& entry : std::filesystem::directory_iterator(runtime_.Path())) {
         const std::string name = entry.path().filename().string();

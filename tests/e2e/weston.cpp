@@ -2,11 +2,16 @@
 
 #include <stdlib.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "tests/e2e/bands.h"
+#include "tests/e2e/deadlines.h"
 
 namespace quorvel::e2e {
 
@@ -20,6 +25,42 @@ RuntimeDirectory::RuntimeDirectory() {
 RuntimeDirectory::~RuntimeDirectory() {
   std::error_code ignored;
   std::filesystem::remove_all(path_, ignored);
+}
+
+ChildProcess::Options NestedWeston(const XSession& x, const RuntimeDirectory& runtime,
+                                   const std::string& socket, std::vector<std::string> arguments) {
+  std::vector<std::string> environment =
+      EnvironmentWith(CurrentEnvironment(), "DISPLAY", x.DisplayName());
+  environment = EnvironmentWith(std::move(environment), "XDG_RUNTIME_DIR", runtime.Path().string());
+  std::vector<std::string> argv{WESTON_PROGRAM, "--backend=x11-backend.so", "--use-pixman",
+                                "--idle-time=0", "--socket=" + socket};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return {.argv = std::move(argv),
+          .environment = std::move(environment),
+          .output = ChildProcess::Output::Discard};
+}
+
+void AwaitWeston(ChildProcess& weston, const RuntimeDirectory& runtime, const std::string& socket) {
+  const auto until = std::chrono::steady_clock::now() + kStartDeadline;
+  while (!std::filesystem::exists(runtime.Path() / socket)) {
+    if (weston.Poll())
+      throw std::runtime_error("weston ended before it listened on " + socket);
+    if (std::chrono::steady_clock::now() > until)
+      throw std::runtime_error("weston did not listen on " + socket + " in time");
+    std::this_thread::sleep_for(std::chrono::milliseconds{20});
+  }
+}
+
+std::vector<std::string> WestonGameEnvironment(const RuntimeDirectory& runtime,
+                                               const std::string& socket) {
+  std::vector<std::string> environment = EnvironmentWithout(CurrentEnvironment(), "DISPLAY");
+  environment = EnvironmentWithout(std::move(environment), "SDL_VIDEODRIVER");
+  environment = EnvironmentWith(std::move(environment), "XDG_RUNTIME_DIR", runtime.Path().string());
+  environment = EnvironmentWith(std::move(environment), "WAYLAND_DISPLAY", socket);
+  if (const char* lsan = std::getenv("LSAN_OPTIONS"))
+    environment = EnvironmentWith(std::move(environment), "LSAN_OPTIONS",
+                                  std::string(lsan) + ":detect_leaks=0");
+  return environment;
 }
 
 std::optional<Rect> FindClient(const Pixels& output, int scale) {

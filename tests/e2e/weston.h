@@ -2,8 +2,12 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "tests/e2e/child_process.h"
 #include "tests/e2e/pixels.h"
+#include "tests/e2e/x_session.h"
 
 namespace quorvel::e2e {
 
@@ -23,6 +27,24 @@ class RuntimeDirectory {
  private:
   std::filesystem::path path_;
 };
+
+// How weston starts nested on `x`: its X11 back end drawing with pixman, never
+// idle, listening on `socket` in `runtime`, then `arguments`; its output dropped.
+ChildProcess::Options NestedWeston(const XSession& x, const RuntimeDirectory& runtime,
+                                   const std::string& socket,
+                                   std::vector<std::string> arguments = {});
+
+// Waits until that weston listens on its socket; throws when it ended or took
+// longer than a start may.
+void AwaitWeston(ChildProcess& weston, const RuntimeDirectory& runtime, const std::string& socket);
+
+// This process's environment as a Wayland desktop on that weston gives it to the
+// game: no DISPLAY, weston's runtime directory and socket, and nothing of SDL's
+// driver choice. In a sanitizer build leaks are not judged: SDL 2.26's Wayland
+// driver, libdecor and Mesa's EGL leave allocations behind at exit, in stacks
+// that name none of our code.
+std::vector<std::string> WestonGameEnvironment(const RuntimeDirectory& runtime,
+                                               const std::string& socket);
 
 // The game's client area, drawn at `scale`, in a grab of one of weston's
 // outputs: the form's width where the aqua is, its top where the bands and field

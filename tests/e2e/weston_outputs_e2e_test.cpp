@@ -128,41 +128,25 @@ class WestonOutputs : public ::testing::Test {
   }
 
   std::vector<std::string> GameEnvironment(const XSession& x) const {
-    std::vector<std::string> environment =
-        EnvironmentWithout(CurrentEnvironment(), "SDL_VIDEODRIVER");
-    environment = displays_ == Displays::WaylandOnly
-                      ? EnvironmentWithout(std::move(environment), "DISPLAY")
-                      : EnvironmentWith(std::move(environment), "DISPLAY", x.DisplayName());
-    environment =
-        EnvironmentWith(std::move(environment), "XDG_RUNTIME_DIR", runtime_.Path().string());
-    environment = EnvironmentWith(std::move(environment), "WAYLAND_DISPLAY", socket_);
+    std::vector<std::string> environment = WestonGameEnvironment(runtime_, socket_);
+    if (displays_ != Displays::WaylandOnly)
+      environment = EnvironmentWith(std::move(environment), "DISPLAY", x.DisplayName());
     // The protocol as the game speaks it: which outputs it was told it is on.
     environment = EnvironmentWith(std::move(environment), "WAYLAND_DEBUG", "client");
-    // As in wayland_e2e_test.cpp: SDL's Wayland driver leaves allocations behind.
-    if (const char* lsan = std::getenv("LSAN_OPTIONS"))
-      environment = EnvironmentWith(std::move(environment), "LSAN_OPTIONS",
-                                    std::string(lsan) + ":detect_leaks=0");
     if (displays_ == Displays::BothChoosingWayland)
       environment = EnvironmentWith(std::move(environment), "SDL_VIDEODRIVER", "wayland");
     return environment;
   }
 
   void StartWeston(RunningGame& game) {
-    std::vector<std::string> environment =
-        EnvironmentWith(CurrentEnvironment(), "DISPLAY", game.X().DisplayName());
-    environment =
-        EnvironmentWith(std::move(environment), "XDG_RUNTIME_DIR", runtime_.Path().string());
     std::ofstream(config_) << "[shell]\nanimation=none\nstartup-animation=none\n"
                            << "[output]\nname=X1\nmode=1000x740\nscale=1\n"
                            << "[output]\nname=X2\nmode=1000x740\nscale=2\n";
-    ChildProcess& weston = game.StartBeside({
-        .argv = {WESTON_PROGRAM, "--backend=x11-backend.so", "--use-pixman", "--idle-time=0",
-                 "--config=" + config_.string(), "--socket=" + socket_, "--output-count=2",
-                 "--width=" + std::to_string(kOutputWidth),
-                 "--height=" + std::to_string(kOutputHeight)},
-        .environment = environment,
-        .output = ChildProcess::Output::Discard,
-    });
+    ChildProcess& weston = game.StartBeside(NestedWeston(
+        game.X(), runtime_, socket_,
+        {"--config=" + config_.string(), "--output-count=2",
+         "--width=" + std::to_string(kOutputWidth), "--height=" + std::to_string(kOutputHeight)}));
+    AwaitWeston(weston, runtime_, socket_);
     const auto until = SteadyClock::now() + kStartDeadline;
     const auto waitFor = [&](const std::function<bool()>& ready, const std::string& what) {
       while (!ready()) {
@@ -171,7 +155,6 @@ class WestonOutputs : public ::testing::Test {
         std::this_thread::sleep_for(milliseconds{20});
       }
     };
-    waitFor([&] { return std::filesystem::exists(runtime_.Path() / socket_); }, "no socket");
     // Weston opens both windows at the server's top-left corner.
     const std::string x2 = "Weston Compositor - X2";
     waitFor(
