@@ -56,8 +56,14 @@ void RedirectTo(const std::string& path, int fd) {
   }
   RedirectTo(options.stdoutPath, STDOUT_FILENO);
   RedirectTo(options.stderrPath, STDERR_FILENO);
+  // Else a process group of its own: the test runner's group may be orphaned (its
+  // parent in another session, as under a CI runner), and there the kernel hangs
+  // up every member, whenever any process of the group ends while one of them is
+  // stopped, as the tests stop the game to stall it.
   if (options.ownSession)
     setsid();
+  else
+    setpgid(0, 0);
   if (options.descriptorLimit >= 0) {
     // Under a limit, what the test runner left open would count against it.
     if (options.inheritedFd < 0) {
