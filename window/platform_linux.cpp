@@ -74,6 +74,22 @@ int ReportLoss(Display* display) {
   EndForLostDisplay(DisplayString(display));
 }
 
+bool IsWatchedDestruction(const SDL_Event& event) {
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
+      event.syswm.msg->subsystem != SDL_SYSWM_X11)
+    return false;
+  const XEvent& x = event.syswm.msg->msg.x11.event;
+  return watchedWindow != 0 && x.type == DestroyNotify && x.xdestroywindow.window == watchedWindow;
+}
+
+// With window-system events on, SDL queues one for every X event beside its own
+// (each pointer movement comes with two), and a flood of input would fill its
+// queue three times as fast, which then drops events of the game. Only the
+// destruction is kept.
+int KeepOnlyDestruction(void* /*unused*/, SDL_Event* event) {
+  return event->type != SDL_SYSWMEVENT || IsWatchedDestruction(*event) ? 1 : 0;
+}
+
 }  // namespace
 
 PlatformHooks::PlatformHooks() {
@@ -100,15 +116,12 @@ void PlatformHooks::Watch(SDL_Window* window) {
   if (info.subsystem != SDL_SYSWM_X11)
     return;
   watchedWindow = info.info.x11.window;
+  SDL_SetEventFilter(&KeepOnlyDestruction, nullptr);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 bool PlatformHooks::Destroyed(const SDL_Event& event) const {
-  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr ||
-      event.syswm.msg->subsystem != SDL_SYSWM_X11)
-    return false;
-  const XEvent& x = event.syswm.msg->msg.x11.event;
-  return watchedWindow != 0 && x.type == DestroyNotify && x.xdestroywindow.window == watchedWindow;
+  return IsWatchedDestruction(event);
 }
 
 // The state request of the desktop's window-manager hints, as a pager sends it
