@@ -174,17 +174,15 @@ void TApplication::Run() {
   RunLoop([this](const SDL_Event* woke) { return Step(woke); }, WaitMillis());
 }
 
+// One pass takes what SDL had queued when the wait ended, and reads no more from
+// the window system until the next: under a flood of input, reading on would
+// hold off the turn and the paint for as long as the flood lasts.
 std::optional<int> TApplication::Step(const SDL_Event* woke) {
+  if (woke != nullptr)
+    Handle(*woke);
   SDL_Event event{};
-  bool queued = woke != nullptr;
-  if (queued)
-    event = *woke;
-  else
-    queued = SDL_PollEvent(&event) != 0;
-  while (queued) {
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
     Handle(event);
-    queued = SDL_PollEvent(&event) != 0;
-  }
   loop_->Turn(Now());
   HoldPointer(loop_->HoldPointer());
   // The first paint waits for the window to show: a hidden window keeps nothing,
