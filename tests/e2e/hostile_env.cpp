@@ -1,13 +1,17 @@
 #include "tests/e2e/hostile_env.h"
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/deadlines.h"
+#include "tests/e2e/x_session.h"
 
 namespace quorvel::e2e {
 
@@ -137,6 +141,49 @@ void ZeroTable(const fs::path& font, const std::string& tag) {
       bytes.replace(offset, length, length, '\0');
   }
   std::ofstream(font, std::ios::binary) << bytes;
+}
+
+Flood FloodPointer(const std::string& display, std::chrono::milliseconds length, Point a, Point b,
+                   Point midway) {
+  // A connection of its own, as another client's would be.
+  const DisplayHandle connection(XOpenDisplay(display.c_str()));
+  if (!connection)
+    throw std::runtime_error("cannot connect to " + display + " to flood it");
+  Display* x = connection.get();
+  const int screen = DefaultScreen(x);
+  const auto start = std::chrono::steady_clock::now();
+  const auto half = start + length / 2;
+  const auto end = start + length;
+  bool midwayDone = false;
+  Flood flood;
+  // Batches between flushes: Xlib writes when its buffer fills, the server reads
+  // as fast as it can, and this client blocks whenever the server falls behind.
+  constexpr int kBatch = 256;
+  while (std::chrono::steady_clock::now() < end) {
+    for (int i = 0; i < kBatch; ++i, ++flood.movements) {
+      const Point& to = flood.movements % 2 == 0 ? a : b;
+      XTestFakeMotionEvent(x, screen, to.x, to.y, CurrentTime);
+    }
+    if (!midwayDone && std::chrono::steady_clock::now() >= half) {
+      XTestFakeMotionEvent(x, screen, midway.x, midway.y, CurrentTime);
+      ++flood.movements;
+      midwayDone = true;
+    }
+    XFlush(x);
+  }
+  XSync(x, False);
+  flood.ended = std::chrono::steady_clock::now();
+  return flood;
+}
+
+long PeakResidentKiB(pid_t pid) {
+  std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmHWM:"))
+      return std::stol(line.substr(6));
+  }
+  return -1;
 }
 
 }  // namespace quorvel::e2e
