@@ -109,6 +109,10 @@ class PlatformHooks {
   // Whether `event` says that another client destroyed the watched window: it is
   // then gone as if closed, and SDL must not take it down.
   bool Destroyed(const SDL_Event& event) const;
+  // Whether SDL is to queue `event` at all: not the events the platform turned
+  // on for its own watching (X11's window-system events, one for every X event)
+  // that tell it nothing.
+  bool Passes(const SDL_Event& event) const;
   // SDL tells a broken Wayland connection (the compositor ended) only as a quit.
   // Called on a quit: when the connection broke, ends the program as a lost X
   // display does, with status 1 and that one line.

@@ -82,14 +82,6 @@ bool IsWatchedDestruction(const SDL_Event& event) {
   return watchedWindow != 0 && x.type == DestroyNotify && x.xdestroywindow.window == watchedWindow;
 }
 
-// With window-system events on, SDL queues one for every X event beside its own
-// (each pointer movement comes with two), and a flood of input would fill its
-// queue three times as fast, which then drops events of the game. Only the
-// destruction is kept.
-int KeepOnlyDestruction(void* /*unused*/, SDL_Event* event) {
-  return event->type != SDL_SYSWMEVENT || IsWatchedDestruction(*event) ? 1 : 0;
-}
-
 }  // namespace
 
 PlatformHooks::PlatformHooks() {
@@ -116,12 +108,18 @@ void PlatformHooks::Watch(SDL_Window* window) {
   if (info.subsystem != SDL_SYSWM_X11)
     return;
   watchedWindow = info.info.x11.window;
-  SDL_SetEventFilter(&KeepOnlyDestruction, nullptr);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
 bool PlatformHooks::Destroyed(const SDL_Event& event) const {
   return IsWatchedDestruction(event);
+}
+
+// With window-system events on, SDL queues one for every X event beside its own
+// (each pointer movement comes with two): a flood of input would fill its queue
+// three times as fast. Only the destruction is kept.
+bool PlatformHooks::Passes(const SDL_Event& event) const {
+  return event.type != SDL_SYSWMEVENT || IsWatchedDestruction(event);
 }
 
 // The state request of the desktop's window-manager hints, as a pager sends it

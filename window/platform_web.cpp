@@ -173,6 +173,9 @@ void PlatformHooks::Watch(SDL_Window* window) {
 bool PlatformHooks::Destroyed(const SDL_Event& /*event*/) const {
   return false;
 }
+bool PlatformHooks::Passes(const SDL_Event& /*event*/) const {
+  return true;
+}
 
 // The page is the display; it cannot be lost while the game runs in it.
 void PlatformHooks::EndIfDisplayLost() const {}

@@ -15,6 +15,9 @@ void PlatformHooks::Watch(SDL_Window* /*window*/) {}
 bool PlatformHooks::Destroyed(const SDL_Event& /*event*/) const {
   return false;
 }
+bool PlatformHooks::Passes(const SDL_Event& /*event*/) const {
+  return true;
+}
 
 // SDL maximises a window there itself, once it may be resized.
 void MaximiseAgain(SDL_Window& /*window*/) {}

@@ -35,6 +35,7 @@ void SetHint(const char* name, const char* value) {
 }  // namespace
 
 TApplication::~TApplication() {
+  SDL_SetEventFilter(nullptr, nullptr);
   if (variable_ != nullptr)
     *variable_ = nullptr;
   // SDL cannot take down a window that another client destroyed: it would wait
@@ -103,6 +104,8 @@ void TApplication::CreateForm(TForm1*& variable) {
   variable = form_.get();
   variable_ = &variable;
   loop_.emplace(*form_);
+  // Before the window exists: setting a filter drops whatever SDL has queued.
+  SDL_SetEventFilter(&TApplication::Admit, this);
   const WindowPlan plan = PlanWindow(driver_, *form_);
   scale_ = plan.factor;
   factor_ = plan.factor;
@@ -183,6 +186,7 @@ std::optional<int> TApplication::Step(const SDL_Event* woke) {
   SDL_Event event{};
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
     Handle(event);
+  admitted_ = 0;
   loop_->Turn(Now());
   HoldPointer(loop_->HoldPointer());
   // The first paint waits for the window to show: a hidden window keeps nothing,
@@ -196,7 +200,39 @@ std::optional<int> TApplication::Step(const SDL_Event* woke) {
   return WaitMillis();
 }
 
+// SDL's queue holds 65535 events and drops any more, as it would a movement onto
+// a band. SDL fills it in one go with what the window system had waiting: after
+// a stall under a flood of input, more than that. So once it holds kMaxQueued,
+// the events in it are handled as they stand, in order, while SDL goes on
+// reading; the turn and the paint still wait for the pass. The newest stays
+// queued, so that a movement is judged knowing the event after it.
+int TApplication::Admit(void* self, SDL_Event* event) {
+  auto* application = static_cast<TApplication*>(self);
+  if (!application->platform_.Passes(*event))
+    return 0;
+  constexpr int kMaxQueued = 4096;
+  if (++application->admitted_ >= kMaxQueued && !application->handling_)
+    application->HandleQueuedButLast();
+  return 1;
+}
+
+void TApplication::HandleQueuedButLast() {
+  std::array<SDL_Event, 2> head{};
+  while (SDL_PeepEvents(head.data(), 2, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 2 &&
+         SDL_PeepEvents(head.data(), 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+    Handle(head[0]);
+  admitted_ = 1;
+}
+
+// SDL may read the window system while the game calls it (to resize the
+// window, say); what it queues meanwhile waits to be taken in turn.
 void TApplication::Handle(const SDL_Event& event) {
+  handling_ = true;
+  Dispatch(event);
+  handling_ = false;
+}
+
+void TApplication::Dispatch(const SDL_Event& event) {
   if (platform_.Destroyed(event)) {
     windowDestroyed_ = true;
     loop_->Close();
