@@ -2,10 +2,12 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -144,7 +146,7 @@ void ZeroTable(const fs::path& font, const std::string& tag) {
 }
 
 Flood FloodPointer(const std::string& display, std::chrono::milliseconds length, Point a, Point b,
-                   Point midway) {
+                   Point midway, pid_t stalled, std::chrono::milliseconds stall) {
   // A connection of its own, as another client's would be.
   const DisplayHandle connection(XOpenDisplay(display.c_str()));
   if (!connection)
@@ -155,6 +157,15 @@ Flood FloodPointer(const std::string& display, std::chrono::milliseconds length,
   const auto half = start + length / 2;
   const auto end = start + length;
   bool midwayDone = false;
+  std::optional<std::chrono::steady_clock::time_point> stoppedUntil;
+  // Whatever happens here, the process runs again.
+  struct Resume {
+    pid_t pid;
+    ~Resume() {
+      if (pid != 0)
+        kill(pid, SIGCONT);
+    }
+  } resume{stalled};
   Flood flood;
   // Batches between flushes: Xlib writes when its buffer fills, the server reads
   // as fast as it can, and this client blocks whenever the server falls behind.
@@ -164,7 +175,14 @@ Flood FloodPointer(const std::string& display, std::chrono::milliseconds length,
       const Point& to = flood.movements % 2 == 0 ? a : b;
       XTestFakeMotionEvent(x, screen, to.x, to.y, CurrentTime);
     }
-    if (!midwayDone && std::chrono::steady_clock::now() >= half) {
+    const auto now = std::chrono::steady_clock::now();
+    if (stoppedUntil && now >= *stoppedUntil) {
+      kill(stalled, SIGCONT);
+      stoppedUntil.reset();
+    }
+    if (!midwayDone && now >= half) {
+      if (stalled != 0 && kill(stalled, SIGSTOP) == 0)
+        stoppedUntil = now + stall;
       XTestFakeMotionEvent(x, screen, midway.x, midway.y, CurrentTime);
       ++flood.movements;
       midwayDone = true;

@@ -53,13 +53,16 @@ void ZeroTable(const std::filesystem::path& font, const std::string& tag);
 // A flood of pointer movements, as a client that sends XTest movements in a
 // tight loop makes one: for `length`, as fast as the server `display` takes
 // them, back and forth between the screen points `a` and `b`, with one movement
-// to `midway` halfway through. It ends once the server has handled them all.
+// to `midway` halfway through. With `stalled`, that process is stopped (SIGSTOP)
+// from halfway for `stall`, as a machine too busy to run it would leave it, and
+// the movement to `midway` comes while it is stopped. It ends once the server
+// has handled them all.
 struct Flood {
   long movements = 0;
   std::chrono::steady_clock::time_point ended;
 };
 Flood FloodPointer(const std::string& display, std::chrono::milliseconds length, Point a, Point b,
-                   Point midway);
+                   Point midway, pid_t stalled = 0, std::chrono::milliseconds stall = {});
 
 // The most memory the process `pid` has held resident (VmHWM), in KiB; -1 when
 // it cannot be read.

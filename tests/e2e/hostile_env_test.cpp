@@ -61,8 +61,10 @@ enum class Streams { Open, Closed };
 // loop waits for input without end. Flood: another client floods the field with
 // pointer movements at full rate, one onto the background amid them; that one
 // loses, the game shows it soon after the flood, holds its memory within
-// kFloodMemory and plays on.
-enum class Play { Fails, Lose, LoseAndIdle, LoseGrowRestart, Flood };
+// kFloodMemory and plays on. StalledFlood: the same, with the game stopped for
+// kStall from halfway, the movement onto the background made meanwhile; the X
+// server keeps what the game does not read then, and hands it all over at once.
+enum class Play { Fails, Lose, LoseAndIdle, LoseGrowRestart, Flood, StalledFlood };
 enum class End { ByItself, CloseMark, Signal, ServerKilled };
 enum class Company { Alone, SecondInstance, SessionBus };
 // Where the game waits when the ending signal comes, other than in its loop.
@@ -249,6 +251,8 @@ const std::vector<HostileCase> kCases{
     // Xlib, SDL and the game each keep what they have not handled yet: at full
     // XTest rate the game once held hundreds of MB and answered minutes late.
     {.name = "PointerFlood", .play = Play::Flood, .end = End::CloseMark},
+    // More than SDL's queue holds at once then: it would drop the rest.
+    {.name = "PointerFloodWhileStalled", .play = Play::StalledFlood, .end = End::CloseMark},
     {.name = "TwoInstances", .company = Company::SecondInstance},
     // The mend for a missing bus must not hide one that is there.
     {.name = "SessionBusPresent", .company = Company::SessionBus},
@@ -267,6 +271,7 @@ constexpr milliseconds kGrowthTime{3200};
 // Past the growth timer's last tick, which stops it: well over one 200 ms period.
 constexpr milliseconds kUntilIdle{1000};
 constexpr milliseconds kFloodTime{6000};
+constexpr milliseconds kStall{1500};
 // The game holds about 20 MB playing; a flood it cannot keep up with grows it by
 // tens of MB a second. A sanitized game also keeps ASan's quarantine of freed
 // memory, up to 256 MB.
@@ -645,10 +650,12 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
       EXPECT_TRUE(BusClients(busAddress).contains(game.Pid()))
           << "the game did not connect to the session bus it was given";
     }
-    if (c.play == Play::Flood) {
+    if (c.play == Play::Flood || c.play == Play::StalledFlood) {
+      const bool stalled = c.play == Play::StalledFlood;
       // Rows of the field in every layout, far enough apart to be movements.
-      const Flood flood = FloodPointer(x->DisplayName(), kFloodTime, OnScreen({100, 146}),
-                                       OnScreen({500, 147}), OnScreen(kHazard));
+      const Flood flood =
+          FloodPointer(x->DisplayName(), kFloodTime, OnScreen({100, 146}), OnScreen({500, 147}),
+                       OnScreen(kHazard), stalled ? game.Pid() : 0, kStall);
       const Awaited lost = AwaitClient(*x, game, ShowsLostLayout, kDeadline);
       EXPECT_TRUE(lost.met) << "the movement amid the flood did not lose; "
                             << Outcome(game, errors);
@@ -659,7 +666,10 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
                 << std::chrono::duration_cast<milliseconds>(lost.at - flood.ended).count()
                 << " ms after the flood's end, at most; " << peak << " KiB resident at most\n";
       EXPECT_GT(peak, 0) << "no peak memory of the game to read";
-      EXPECT_LT(peak, kFloodMemoryKiB) << "KiB resident at most under the flood";
+      // What piled up in the server during a stall is the stall's measure, not the game's.
+      if (!stalled) {
+        EXPECT_LT(peak, kFloodMemoryKiB) << "KiB resident at most under the flood";
+      }
       Click(*x, kOnField);
       EXPECT_TRUE(AwaitClient(*x, game, Playing, kDeadline).met) << "no restart after the flood";
     }
