@@ -4,6 +4,7 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <span>
 #include <stdexcept>
@@ -181,6 +182,8 @@ void TApplication::Run() {
 // the window system until the next: under a flood of input, reading on would
 // hold off the turn and the paint for as long as the flood lasts.
 std::optional<int> TApplication::Step(const SDL_Event* woke) {
+  if (deferred_)
+    std::rethrow_exception(std::exchange(deferred_, nullptr));
   if (woke != nullptr)
     Handle(*woke);
   SDL_Event event{};
@@ -211,16 +214,23 @@ int TApplication::Admit(void* self, SDL_Event* event) {
   if (!application->platform_.Passes(*event))
     return 0;
   constexpr int kMaxQueued = 4096;
-  if (++application->admitted_ >= kMaxQueued && !application->handling_)
+  if (++application->admitted_ >= kMaxQueued && !application->handling_ && !application->deferred_)
     application->HandleQueuedButLast();
   return 1;
 }
 
+// This runs inside SDL's reading, which C++ exceptions must not cross: an error
+// that ends the game waits for the pass.
 void TApplication::HandleQueuedButLast() {
   std::array<SDL_Event, 2> head{};
-  while (SDL_PeepEvents(head.data(), 2, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 2 &&
-         SDL_PeepEvents(head.data(), 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
-    Handle(head[0]);
+  try {
+    while (SDL_PeepEvents(head.data(), 2, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 2 &&
+           SDL_PeepEvents(head.data(), 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+      Handle(head[0]);
+  } catch (...) {
+    handling_ = false;
+    deferred_ = std::current_exception();
+  }
   admitted_ = 1;
 }
 

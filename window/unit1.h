@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,7 +79,8 @@ class TApplication {
   SDL_Event peeked_{};
   // Events SDL queued since the loop last took them all, counted as they come.
   int admitted_ = 0;
-  bool handling_ = false;  // an event is being handled: SDL may queue more meanwhile
+  bool handling_ = false;        // an event is being handled: SDL may queue more meanwhile
+  std::exception_ptr deferred_;  // an error met while SDL was reading, for the next pass
   bool sizeFixed_ = true;
   // Where the window asked to be, until it first shows.
   std::optional<SDL_Point> askedPlace_;
