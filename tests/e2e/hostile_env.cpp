@@ -176,16 +176,19 @@ Flood FloodPointer(const std::string& display, std::chrono::milliseconds length,
       XTestFakeMotionEvent(x, screen, to.x, to.y, CurrentTime);
     }
     const auto now = std::chrono::steady_clock::now();
-    if (stoppedUntil && now >= *stoppedUntil) {
-      kill(stalled, SIGCONT);
-      stoppedUntil.reset();
-    }
-    if (!midwayDone && now >= half) {
-      if (stalled != 0 && kill(stalled, SIGSTOP) == 0)
+    if (stalled != 0 && !stoppedUntil && !midwayDone && now >= half) {
+      if (kill(stalled, SIGSTOP) == 0)
         stoppedUntil = now + stall;
+    }
+    // Last before the stall ends: the far end of what the server kept meanwhile.
+    if (!midwayDone && now >= stoppedUntil.value_or(half)) {
       XTestFakeMotionEvent(x, screen, midway.x, midway.y, CurrentTime);
       ++flood.movements;
       midwayDone = true;
+      if (stoppedUntil) {
+        XSync(x, False);
+        kill(stalled, SIGCONT);
+      }
     }
     XFlush(x);
   }

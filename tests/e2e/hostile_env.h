@@ -55,8 +55,8 @@ void ZeroTable(const std::filesystem::path& font, const std::string& tag);
 // them, back and forth between the screen points `a` and `b`, with one movement
 // to `midway` halfway through. With `stalled`, that process is stopped (SIGSTOP)
 // from halfway for `stall`, as a machine too busy to run it would leave it, and
-// the movement to `midway` comes while it is stopped. It ends once the server
-// has handled them all.
+// the movement to `midway` comes last while it is stopped. It ends once the
+// server has handled them all.
 struct Flood {
   long movements = 0;
   std::chrono::steady_clock::time_point ended;

@@ -62,7 +62,7 @@ enum class Streams { Open, Closed };
 // pointer movements at full rate, one onto the background amid them; that one
 // loses, the game shows it soon after the flood, holds its memory within
 // kFloodMemory and plays on. StalledFlood: the same, with the game stopped for
-// kStall from halfway, the movement onto the background made meanwhile; the X
+// kStall from halfway, the movement onto the background made last meanwhile; the X
 // server keeps what the game does not read then, and hands it all over at once.
 enum class Play { Fails, Lose, LoseAndIdle, LoseGrowRestart, Flood, StalledFlood };
 enum class End { ByItself, CloseMark, Signal, ServerKilled };
