@@ -133,9 +133,9 @@ bool PlatformHooks::Destroyed(const SDL_Event& event) const {
   return IsWatchedDestruction(event);
 }
 
-// With window-system events on, SDL queues one for every X event beside its own
-// (each pointer movement comes with two): a flood of input would fill its queue
-// three times as fast. Only the destruction is kept.
+// With window-system events on, SDL queues one for every X event beside its own,
+// each pointer movement's included: a flood of input would fill its queue twice
+// as fast. Only the destruction is kept.
 bool PlatformHooks::Passes(const SDL_Event& event) const {
   return event.type != SDL_SYSWMEVENT || IsWatchedDestruction(event);
 }
