@@ -444,6 +444,33 @@ static int Storm(Probe* p, double seconds, unsigned seed) {
   return 0;
 }
 
+/* A flood: movements along the field's rows as fast as the server takes them,
+ * for a while, as a client sending XTest movements in a tight loop makes one;
+ * then one movement onto a band and the time from the flood's end (the server
+ * has handled all of it) until the banner shows, or timeout. */
+static int Flood(Probe* p, double seconds, int64_t answerTimeoutUs) {
+  const int screen = DefaultScreen(p->display);
+  const int64_t start = NowMicros();
+  const int64_t until = start + (int64_t)(seconds * 1e6);
+  long moves = 0;
+  while (NowMicros() < until) {
+    for (int i = 0; i < 256; ++i, ++moves)
+      XTestFakeMotionEvent(p->display, screen, gLeft + (100 + (int)(moves * 37 % 500)) * gScale,
+                           gTop + (kOnFieldY + (int)(moves % 2)) * gScale, CurrentTime);
+    XFlush(p->display);
+  }
+  XSync(p->display, False);
+  const int64_t ended = NowMicros();
+  printf("flood_moves %ld\nflood_us %lld\n", moves, (long long)(ended - start));
+  MoveTo(p, kOnBandX, kOnBandY);
+  const int64_t seen = Await(p, kBanner, answerTimeoutUs, 200);
+  if (seen < 0)
+    printf("answer_us timeout\n");
+  else
+    printf("answer_us %lld\n", (long long)(seen - ended));
+  return 0;
+}
+
 static const Rect kWhole = {0, 0, kWidth, kHeight};
 
 /* A grab of the whole client area, every screen pixel, as a PPM file. */
@@ -581,7 +608,7 @@ static void Usage(void) {
           "       probe wait STATE TIMEOUT_MS   (shown, banner, nobanner, about, noabout)\n"
           "       probe park | move X Y | click X Y | lose | restart | about | close-about\n"
           "       probe ticks SECONDS | banner-latency TRIALS SEED | moves N SECONDS\n"
-          "       probe storm SECONDS SEED | dump FILE.ppm\n");
+          "       probe storm SECONDS SEED | flood SECONDS ANSWER_TIMEOUT_MS | dump FILE.ppm\n");
   exit(2);
 }
 
@@ -651,6 +678,8 @@ int main(int argc, char** argv) {
     status = Moves(&p, atoi(argv[2]), atof(argv[3]));
   } else if (strcmp(command, "dump") == 0 && argc == 3) {
     status = Dump(&p, argv[2]);
+  } else if (strcmp(command, "flood") == 0 && argc == 4) {
+    status = Flood(&p, atof(argv[2]), atoll(argv[3]) * 1000);
   } else if (strcmp(command, "storm") == 0 && argc == 4) {
     status = Storm(&p, atof(argv[2]), (unsigned)atoi(argv[3]));
   } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <span>
 #include <stdexcept>
@@ -34,6 +35,7 @@ void SetHint(const char* name, const char* value) {
 }  // namespace
 
 TApplication::~TApplication() {
+  SDL_SetEventFilter(nullptr, nullptr);
   if (variable_ != nullptr)
     *variable_ = nullptr;
   // SDL cannot take down a window that another client destroyed: it would wait
@@ -102,6 +104,8 @@ void TApplication::CreateForm(TForm1*& variable) {
   variable = form_.get();
   variable_ = &variable;
   loop_.emplace(*form_);
+  // Before the window exists: setting a filter drops whatever SDL has queued.
+  SDL_SetEventFilter(&TApplication::Admit, this);
   const WindowPlan plan = PlanWindow(driver_, *form_);
   scale_ = {.coordinates = plan.factor, .pixels = plan.factor};
   ProveTexts();
@@ -172,21 +176,18 @@ void TApplication::Run() {
   RunLoop([this](const SDL_Event* woke) { return Step(woke); }, WaitMillis());
 }
 
+// One pass takes what SDL had queued when the wait ended, and reads no more from
+// the window system until the next: under a flood of input, reading on would
+// hold off the turn and the paint for as long as the flood lasts.
 std::optional<int> TApplication::Step(const SDL_Event* woke) {
+  if (deferred_)
+    std::rethrow_exception(std::exchange(deferred_, nullptr));
+  if (woke != nullptr)
+    Handle(*woke);
   SDL_Event event{};
-  bool queued = woke != nullptr;
-  if (queued)
-    event = *woke;
-  // Without an event the wait ran out with nothing waiting: what SDL queued since
-  // is taken as it stands. Asking the window system again would find only what
-  // came after the wake, at the cost of a pass through SDL's event pump and its
-  // system calls for every timer.
-  else if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE)
-    queued = SDL_PollEvent(&event) != 0;
-  while (queued) {
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
     Handle(event);
-    queued = SDL_PollEvent(&event) != 0;
-  }
+  admitted_ = 0;
   loop_->Turn(Now());
   HoldPointer(loop_->HoldPointer());
   // The first paint waits for the window to show: a hidden window keeps nothing,
@@ -200,7 +201,44 @@ std::optional<int> TApplication::Step(const SDL_Event* woke) {
   return WaitMillis();
 }
 
+// SDL's queue holds 65535 events and drops any more, as it would a movement onto
+// a band. SDL fills it in one go with what the window system had waiting: after
+// a stall under a flood of input, more than that. So once it holds kMaxQueued,
+// the events in it are handled as they stand, in order, while SDL goes on
+// reading; the turn and the paint still wait for the pass. The newest stays
+// queued, so that a movement is judged knowing the event after it.
+int TApplication::Admit(void* self, SDL_Event* /*event*/) {
+  auto* application = static_cast<TApplication*>(self);
+  constexpr int kMaxQueued = 4096;
+  if (++application->admitted_ >= kMaxQueued && !application->handling_ && !application->deferred_)
+    application->HandleQueuedButLast();
+  return 1;
+}
+
+// This runs inside SDL's reading, which C++ exceptions must not cross: an error
+// that ends the game waits for the pass.
+void TApplication::HandleQueuedButLast() {
+  std::array<SDL_Event, 2> head{};
+  try {
+    while (SDL_PeepEvents(head.data(), 2, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 2 &&
+           SDL_PeepEvents(head.data(), 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+      Handle(head[0]);
+  } catch (...) {
+    handling_ = false;
+    deferred_ = std::current_exception();
+  }
+  admitted_ = 1;
+}
+
+// SDL may read the window system while the game calls it (to resize the
+// window, say); what it queues meanwhile waits to be taken in turn.
 void TApplication::Handle(const SDL_Event& event) {
+  handling_ = true;
+  Dispatch(event);
+  handling_ = false;
+}
+
+void TApplication::Dispatch(const SDL_Event& event) {
   if (platform_.Destroyed(event)) {
     windowDestroyed_ = true;
     loop_->Close();

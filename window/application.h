@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,7 +45,10 @@ class TApplication {
   void ResolveFonts();
   void ProveTexts();
   std::optional<int> Step(const SDL_Event* woke);
+  static int Admit(void* self, SDL_Event* event);
+  void HandleQueuedButLast();
   void Handle(const SDL_Event& event);
+  void Dispatch(const SDL_Event& event);
   void HandleWindow(const SDL_WindowEvent& event);
   const SDL_Event* PeekNext();
   void FollowWindowSize();
@@ -74,6 +78,10 @@ class TApplication {
   bool shown_ = false;
   bool holdingPointer_ = false;
   SDL_Event peeked_{};
+  // Events SDL queued since the loop last took them all, counted as they come.
+  int admitted_ = 0;
+  bool handling_ = false;        // an event is being handled: SDL may queue more meanwhile
+  std::exception_ptr deferred_;  // an error met while SDL was reading, for the next pass
   bool sizeFixed_ = true;
   // Where the window asked to be, until it first shows.
   std::optional<SDL_Point> askedPlace_;

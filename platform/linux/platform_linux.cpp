@@ -1,6 +1,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <X11/extensions/XInput2.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
@@ -103,6 +104,22 @@ Bool ConvertDestroyNotify(Display* display, XEvent* event, xEvent* wire) {
   return converted;
 }
 
+// SDL selects XInput 2's raw pointer events on the root window for its relative
+// mouse mode, which the game never uses: every movement then comes twice, the raw
+// copy with two allocations of libXi's. Under a flood of movements the game reads
+// half as much this way and keeps up with the X server, where it fell behind.
+// libXi itself refuses, sending nothing, where the server's XInput is older than 2.
+void StopRawPointerEvents(Display* display) {
+  int opcode = 0;
+  int event = 0;
+  int error = 0;
+  if (XQueryExtension(display, "XInputExtension", &opcode, &event, &error) == False)
+    return;
+  unsigned char none[XIMaskLen(XI_LASTEVENT)] = {};
+  XIEventMask mask{.deviceid = XIAllMasterDevices, .mask_len = sizeof none, .mask = none};
+  XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+}
+
 }  // namespace
 
 PlatformHooks::PlatformHooks() {
@@ -135,6 +152,7 @@ void PlatformHooks::Watch(SDL_Window* window) {
   watchedWindow = info.info.x11.window;
   previousDestroyConversion =
       XESetWireToEvent(info.info.x11.display, DestroyNotify, &ConvertDestroyNotify);
+  StopRawPointerEvents(info.info.x11.display);
 }
 
 bool PlatformHooks::Destroyed(const SDL_Event& event) const {

@@ -1,13 +1,19 @@
 #include "tests/e2e/hostile_env.h"
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/deadlines.h"
+#include "tests/e2e/x_session.h"
 
 namespace quorvel::e2e {
 
@@ -137,6 +143,68 @@ void ZeroTable(const fs::path& font, const std::string& tag) {
       bytes.replace(offset, length, length, '\0');
   }
   std::ofstream(font, std::ios::binary) << bytes;
+}
+
+Flood FloodPointer(const std::string& display, std::chrono::milliseconds length, Point a, Point b,
+                   Point midway, pid_t stalled, std::chrono::milliseconds stall) {
+  // A connection of its own, as another client's would be.
+  const DisplayHandle connection(XOpenDisplay(display.c_str()));
+  if (!connection)
+    throw std::runtime_error("cannot connect to " + display + " to flood it");
+  Display* x = connection.get();
+  const int screen = DefaultScreen(x);
+  const auto start = std::chrono::steady_clock::now();
+  const auto half = start + length / 2;
+  const auto end = start + length;
+  bool midwayDone = false;
+  std::optional<std::chrono::steady_clock::time_point> stoppedUntil;
+  // Whatever happens here, the process runs again.
+  struct Resume {
+    pid_t pid;
+    ~Resume() {
+      if (pid != 0)
+        kill(pid, SIGCONT);
+    }
+  } resume{stalled};
+  Flood flood;
+  // Batches between flushes: Xlib writes when its buffer fills, the server reads
+  // as fast as it can, and this client blocks whenever the server falls behind.
+  constexpr int kBatch = 256;
+  while (std::chrono::steady_clock::now() < end) {
+    for (int i = 0; i < kBatch; ++i, ++flood.movements) {
+      const Point& to = flood.movements % 2 == 0 ? a : b;
+      XTestFakeMotionEvent(x, screen, to.x, to.y, CurrentTime);
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (stalled != 0 && !stoppedUntil && !midwayDone && now >= half) {
+      if (kill(stalled, SIGSTOP) == 0)
+        stoppedUntil = now + stall;
+    }
+    // Last before the stall ends: the far end of what the server kept meanwhile.
+    if (!midwayDone && now >= stoppedUntil.value_or(half)) {
+      XTestFakeMotionEvent(x, screen, midway.x, midway.y, CurrentTime);
+      ++flood.movements;
+      midwayDone = true;
+      if (stoppedUntil) {
+        XSync(x, False);
+        kill(stalled, SIGCONT);
+      }
+    }
+    XFlush(x);
+  }
+  XSync(x, False);
+  flood.ended = std::chrono::steady_clock::now();
+  return flood;
+}
+
+long PeakResidentKiB(pid_t pid) {
+  std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmHWM:"))
+      return std::stol(line.substr(6));
+  }
+  return -1;
 }
 
 }  // namespace quorvel::e2e

@@ -2,12 +2,15 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tests/e2e/pixels.h"
 
 // What the hostile-environment table needs around a run of the game: files,
 // the processes it may leave, read-only folders, a fonts configuration.
@@ -46,5 +49,23 @@ std::string FontsConf(const std::string& dir, const std::string& cacheDir = "");
 
 // A TrueType font file with the table `tag` overwritten with zeros, in place.
 void ZeroTable(const std::filesystem::path& font, const std::string& tag);
+
+// A flood of pointer movements, as a client that sends XTest movements in a
+// tight loop makes one: for `length`, as fast as the server `display` takes
+// them, back and forth between the screen points `a` and `b`, with one movement
+// to `midway` halfway through. With `stalled`, that process is stopped (SIGSTOP)
+// from halfway for `stall`, as a machine too busy to run it would leave it, and
+// the movement to `midway` comes last while it is stopped. It ends once the
+// server has handled them all.
+struct Flood {
+  long movements = 0;
+  std::chrono::steady_clock::time_point ended;
+};
+Flood FloodPointer(const std::string& display, std::chrono::milliseconds length, Point a, Point b,
+                   Point midway, pid_t stalled = 0, std::chrono::milliseconds stall = {});
+
+// The most memory the process `pid` has held resident (VmHWM), in KiB; -1 when
+// it cannot be read.
+long PeakResidentKiB(pid_t pid);
 
 }  // namespace quorvel::e2e

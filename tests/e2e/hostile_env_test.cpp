@@ -58,8 +58,13 @@ enum class Temp { Fresh, UnwritableTmpDir, ReadOnlySlashTmp };
 enum class Streams { Open, Closed };
 // What happens while the game runs; `Fails` when it must not get that far.
 // LoseAndIdle waits out the clock's growth, after which no timer is due and the
-// loop waits for input without end.
-enum class Play { Fails, Lose, LoseAndIdle, LoseGrowRestart };
+// loop waits for input without end. Flood: another client floods the field with
+// pointer movements at full rate, one onto the background amid them; that one
+// loses, the game shows it soon after the flood, holds its memory within
+// kFloodMemory and plays on. StalledFlood: the same, with the game stopped for
+// kStall from halfway, the movement onto the background made last meanwhile; the X
+// server keeps what the game does not read then, and hands it all over at once.
+enum class Play { Fails, Lose, LoseAndIdle, LoseGrowRestart, Flood, StalledFlood };
 enum class End { ByItself, CloseMark, Signal, ServerKilled };
 enum class Company { Alone, SecondInstance, SessionBus };
 // Where the game waits when the ending signal comes, other than in its loop.
@@ -243,6 +248,11 @@ const std::vector<HostileCase> kCases{
      .exitCode = 1,
      .line = "quorvel: the display has 30-bit colour, which SDL cannot draw on; the game needs "
              "16-, 24- or 32-bit colour"},
+    // Xlib, SDL and the game each keep what they have not handled yet: at full
+    // XTest rate the game once held hundreds of MB and answered minutes late.
+    {.name = "PointerFlood", .play = Play::Flood, .end = End::CloseMark},
+    // More than SDL's queue holds at once then: it would drop the rest.
+    {.name = "PointerFloodWhileStalled", .play = Play::StalledFlood, .end = End::CloseMark},
     {.name = "TwoInstances", .company = Company::SecondInstance},
     // The mend for a missing bus must not hide one that is there.
     {.name = "SessionBusPresent", .company = Company::SessionBus},
@@ -260,6 +270,18 @@ constexpr int kGrownInkHeight = 50;
 constexpr milliseconds kGrowthTime{3200};
 // Past the growth timer's last tick, which stops it: well over one 200 ms period.
 constexpr milliseconds kUntilIdle{1000};
+constexpr milliseconds kFloodTime{6000};
+constexpr milliseconds kStall{1500};
+// The game holds about 20 MB playing; a flood it cannot keep up with grows it by
+// tens of MB a second.
+constexpr long kFloodMemoryKiB = 200 * 1024;
+// A sanitized game runs several times slower than the server floods it: what
+// piles up then is the sanitizers' measure, not the game's.
+#ifdef QUORVEL_SANITIZED_GAME
+constexpr bool kFloodMemoryJudged = false;
+#else
+constexpr bool kFloodMemoryJudged = true;
+#endif
 const char* const kDbusLaunch = "/usr/bin/dbus-launch";
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu";
 const char* const kLiberation = "/usr/share/fonts/truetype/liberation";
@@ -482,8 +504,9 @@ Awaited AwaitClient(XSession& x, ChildProcess& game,
   Awaited awaited;
   for (;;) {
     awaited.shot = x.Grab(kClientArea);
+    awaited.at = SteadyClock::now();
     awaited.met = accept(awaited.shot);
-    if (awaited.met || SteadyClock::now() >= until || game.Poll())
+    if (awaited.met || awaited.at >= until || game.Poll())
       return awaited;
     std::this_thread::sleep_for(milliseconds{10});
   }
@@ -628,6 +651,29 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
     if (c.company == Company::SessionBus) {
       EXPECT_TRUE(BusClients(busAddress).contains(game.Pid()))
           << "the game did not connect to the session bus it was given";
+    }
+    if (c.play == Play::Flood || c.play == Play::StalledFlood) {
+      const bool stalled = c.play == Play::StalledFlood;
+      // Rows of the field in every layout, far enough apart to be movements.
+      const Flood flood =
+          FloodPointer(x->DisplayName(), kFloodTime, OnScreen({100, 146}), OnScreen({500, 147}),
+                       OnScreen(kHazard), stalled ? game.Pid() : 0, kStall);
+      const Awaited lost = AwaitClient(*x, game, ShowsLostLayout, kDeadline);
+      EXPECT_TRUE(lost.met) << "the movement amid the flood did not lose; "
+                            << Outcome(game, errors);
+      const long peak = PeakResidentKiB(game.Pid());
+      // Told, not judged: the time is the machine's as much as the game's.
+      std::cout << flood.movements << " movements in " << kFloodTime.count()
+                << " ms; the loss showed "
+                << std::chrono::duration_cast<milliseconds>(lost.at - flood.ended).count()
+                << " ms after the flood's end, at most; " << peak << " KiB resident at most\n";
+      EXPECT_GT(peak, 0) << "no peak memory of the game to read";
+      // What piled up in the server during a stall is the stall's measure, not the game's.
+      if (kFloodMemoryJudged && !stalled) {
+        EXPECT_LT(peak, kFloodMemoryKiB) << "KiB resident at most under the flood";
+      }
+      Click(*x, kOnField);
+      EXPECT_TRUE(AwaitClient(*x, game, Playing, kDeadline).met) << "no restart after the flood";
     }
     x->MovePointer(OnScreen(kHazard));
     EXPECT_TRUE(AwaitClient(*x, game, ShowsLostLayout, kDeadline).met)
