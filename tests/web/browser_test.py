@@ -350,6 +350,19 @@ class Page:
             self.queue.extend(new)
         return self.queue.popleft() if self.queue else None
 
+    def coming_frames(self, what, deadline=STATE_DEADLINE):
+        """Every frame from now on, as it comes; fails once `deadline` passes with
+        none to hand."""
+        end = time.monotonic() + deadline
+        while True:
+            frame = self.next_frame()
+            if frame is not None:
+                yield frame
+                continue
+            if time.monotonic() > end:
+                raise AssertionError("gave up waiting: %s; %s" % (what, self.state()))
+            time.sleep(0.02)
+
     def wait_frame(self, judge, what, deadline=STATE_DEADLINE):
         """The first frame from now on that `judge` accepts."""
         end = time.monotonic() + deadline
@@ -558,14 +571,7 @@ def follow(page, model, scripts, what, reached, deadline=STATE_DEADLINE):
     of `scripts`, at or after the last one's, until `reached(frame, index)` holds.
     Gives that frame."""
     at = 0
-    end = time.monotonic() + deadline
-    while True:
-        frame = page.next_frame()
-        if frame is None:
-            if time.monotonic() > end:
-                raise AssertionError("gave up waiting: %s; %s" % (what, page.state()))
-            time.sleep(0.02)
-            continue
+    for frame in page.coming_frames(what, deadline):
         at += match_script(page, model, frame, scripts[at:], what)
         if reached(frame, at):
             return frame
@@ -659,14 +665,7 @@ class Play:
     def follow(self, page, model, what, until=None, reached=None, deadline=STATE_DEADLINE):
         """Holds every frame from now on to the model's; stops at a frame that
         `until` accepts (handed back unjudged) or once `reached(layout)` holds."""
-        end = time.monotonic() + deadline
-        while True:
-            frame = page.next_frame()
-            if frame is None:
-                if time.monotonic() > end:
-                    raise AssertionError("gave up waiting: %s; %s" % (what, page.state()))
-                time.sleep(0.02)
-                continue
+        for frame in page.coming_frames(what, deadline):
             if until is not None and until(frame):
                 return frame
             layout = self.judge(page, model, frame, what)

@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/sdl_pixels.h"
 #include "window/glyph_set.h"
 #include "window/glyph_shapes.h"
 #include "window/text.h"
@@ -20,16 +20,6 @@ SurfaceHandle Frame(int width, int height) {
   SurfaceHandle frame(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888));
   SDL_FillRect(frame.get(), nullptr, SDL_MapRGB(frame->format, 40, 90, 200));
   return frame;
-}
-
-bool SamePixels(const SDL_Surface& a, const SDL_Surface& b) {
-  for (int y = 0; y < a.h; ++y) {
-    if (std::memcmp(static_cast<const Uint8*>(a.pixels) + y * a.pitch,
-                    static_cast<const Uint8*>(b.pixels) + y * b.pitch,
-                    static_cast<std::size_t>(a.w) * 4) != 0)
-      return false;
-  }
-  return true;
 }
 
 // Clock texts, with kerned "11" pairs and runs among them, and the other characters.
@@ -78,7 +68,7 @@ TEST(GlyphText, ComposesTheTextRenderersPixels) {
         ASSERT_NE(whole, nullptr);
         SDL_Rect at{3, 2, whole->w, whole->h};
         SDL_BlitSurface(const_cast<SDL_Surface*>(whole), nullptr, expected.get(), &at);
-        EXPECT_TRUE(SamePixels(*composed, *expected));
+        EXPECT_TRUE(testing::SamePixels(*composed, *expected));
         EXPECT_EQ(measured,
                   (Extent{(whole->w + factor - 1) / factor, (whole->h + factor - 1) / factor}));
       }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,16 +121,6 @@ TEST(TextRenderer, FindsItsRecentTextsAmongManyEvicted) {
   EXPECT_EQ(text.Rasterised(), 1001u);
 }
 
-bool SamePixels(const SDL_Surface& a, const SDL_Surface& b) {
-  for (int y = 0; y < a.h; ++y) {
-    if (std::memcmp(static_cast<const Uint8*>(a.pixels) + y * a.pitch,
-                    static_cast<const Uint8*>(b.pixels) + y * b.pitch,
-                    static_cast<std::size_t>(a.w) * 4) != 0)
-      return false;
-  }
-  return true;
-}
-
 // A frame filled with `ground`, clipped to part of where the text goes.
 SurfaceHandle Ground(Uint32 format, TColor ground) {
   SurfaceHandle frame(SDL_CreateRGBSurfaceWithFormat(0, 420, 240, 32, format));
@@ -166,7 +155,7 @@ TEST(TextRenderer, ATextOnOneColourGivesThePixelsOfBlendingItThere) {
           const std::uint64_t rasterised = text.Rasterised();
           const SurfaceHandle drawn = Ground(format, ground);
           text.DrawOn(ground, caption, font, factor, drawn.get(), -4, 2);
-          EXPECT_TRUE(SamePixels(*drawn, *expected));
+          EXPECT_TRUE(testing::SamePixels(*drawn, *expected));
           EXPECT_EQ(text.Rasterised(), rasterised);
         }
       }
