@@ -126,9 +126,8 @@ class WaylandWindow : public ::testing::TestWithParam<int> {
         .environment =
             [this](const XSession&) {
               // The protocol as the game speaks it, to read its app id and title from.
-              std::vector<std::string> environment = EnvironmentWith(
-                  WestonGameEnvironment(runtime_, socket_), "WAYLAND_DEBUG", "client");
-              return EnvironmentWith(std::move(environment), "SDL_VIDEODRIVER", "wayland");
+              return EnvironmentWith(WestonGameEnvironment(runtime_, socket_), "WAYLAND_DEBUG",
+                                     "client");
             },
         .clientArea = {},
         .parking = Parking(),
@@ -387,7 +386,6 @@ TEST(WaylandError, RunsNoProgramFromPathAndEndsAtOnce) {
       "HOME=" + runtime.Path().string(),
       "XDG_RUNTIME_DIR=" + runtime.Path().string(),
       "WAYLAND_DISPLAY=" + socket,
-      "SDL_VIDEODRIVER=wayland",
       "FONTCONFIG_FILE=" + (runtime.Path() / "fonts.conf").string(),
   };
   const std::filesystem::path errors = runtime.Path() / "stderr";
@@ -472,11 +470,7 @@ class UnderSway : public ::testing::Test {
   GameSetup SwaySetup() {
     return {
         .prepare = [this](RunningGame& game) { StartSway(game); },
-        .environment =
-            [this](const XSession&) {
-              return EnvironmentWith(WestonGameEnvironment(runtime_, socket_), "SDL_VIDEODRIVER",
-                                     "wayland");
-            },
+        .environment = [this](const XSession&) { return WestonGameEnvironment(runtime_, socket_); },
         .clientArea = {},
         .parking = {kOutput.w + 100, kOutput.h + 60},
     };
