@@ -100,16 +100,21 @@ TEST_F(Resting, APointerWhereTheFieldJumpsAwayLosesWithoutMoving) {
 TEST_F(Resting, APointerOnARowTheFieldAlwaysCoversNeverLoses) {
   RunningGame game(GameSetup{.parking = OnScreen(kAlwaysOnField)});
   ASSERT_TRUE(game.AwaitClient(Shown, kStartDeadline).met) << game.GameState();
+  // Rests for kRest and at least five of the field's jumps, however slowly a
+  // busy machine lets the game play them.
   std::vector<int> positions;
-  const Awaited lost = game.AwaitClient(
+  bool lost = false;
+  const auto restedUntil = SteadyClock::now() + kRest;
+  game.AwaitClient(
       [&](const Pixels& shot) {
         if (const std::optional<int> p = PlayPosition(shot);
             p && (positions.empty() || positions.back() != *p))
           positions.push_back(*p);
-        return BannerShown(shot);
+        lost = BannerShown(shot);
+        return lost || (positions.size() >= 5 && SteadyClock::now() >= restedUntil);
       },
-      kRest);
-  EXPECT_FALSE(lost.met) << "lost while resting on row 145";
+      kRest + kDeadline);
+  EXPECT_FALSE(lost) << "lost while resting on row 145";
   EXPECT_GE(positions.size(), 5u) << "the field hardly moved";
 }
 
