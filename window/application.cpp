@@ -62,9 +62,11 @@ void TApplication::Initialize() {
   // instead of being stretched by the system as a program unaware of dpi is.
   SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "system");
   // SDL names the X11 window class and the Wayland app id after these, or else
-  // after the executable's file.
+  // after the executable's file. The desktop entry names the class it belongs
+  // to (StartupWMClass); on Wayland the app id is matched to the entry's own
+  // file name, so it is the entry's id.
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", "quorvel", 1);
-  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "quorvel", 1);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", QUORVEL_APP_ID, 1);
   ChooseVideoDrivers();
   try {
     video_.emplace();

@@ -196,7 +196,9 @@ TEST_P(WaylandWindow, AppearsWithTheStoredLayoutItsAppIdAndTitleAndTheFieldMoves
   EXPECT_TRUE(moved.met) << "the field did not move three times; " << game_.GameState();
 
   const std::string log = Log();
-  EXPECT_NE(log.find(".set_app_id(\"quorvel\")"), std::string::npos) << "no app id quorvel";
+  // The desktop entry's id, by which desktops find the window's name and icon.
+  EXPECT_NE(log.find(".set_app_id(\"" QUORVEL_APP_ID "\")"), std::string::npos)
+      << "no app id " QUORVEL_APP_ID;
   EXPECT_NE(log.find(".set_title(\"Quorvel\")"), std::string::npos) << "no title Quorvel";
 }
 

@@ -381,7 +381,8 @@ TEST_P(BothDisplays, TheGameTakesX11UnlessThePlayerChoosesWayland) {
   if (GetParam().wayland) {
     ASSERT_TRUE(Locate(kX1)) << "no game window in weston's output; " << game_.GameState();
     EXPECT_TRUE(game_.X().TopLevelsTitled("Quorvel").empty()) << "an X11 window too";
-    EXPECT_NE(Log().find(".set_app_id(\"quorvel\")"), std::string::npos) << "no Wayland window";
+    EXPECT_NE(Log().find(".set_app_id(\"" QUORVEL_APP_ID "\")"), std::string::npos)
+        << "no Wayland window";
     return;
   }
   // Placed on the X server above weston's outputs, at the stored place.
