@@ -185,12 +185,6 @@ void WaylandFrame::Present(std::span<const SDL_Rect> damage) {
   int points = 0;
   int rows = 0;
   SDL_GetWindowSize(&window_, &points, &rows);
-  // SDL 2.26 tells the compositor nothing of a fixed size until asked; told
-  // before the window first shows, a tiling compositor (sway) floats it.
-  if (!std::exchange(sizeTold_, true)) {
-    SDL_SetWindowMinimumSize(&window_, points, rows);
-    SDL_SetWindowMaximumSize(&window_, points, rows);
-  }
   Buffer& buffer = FreeBuffer();
   for (const std::unique_ptr<Buffer>& each : buffers_) {
     for (const SDL_Rect& r : damage)
@@ -209,6 +203,16 @@ void WaylandFrame::Present(std::span<const SDL_Rect> damage) {
       wl_surface_damage_buffer(surface_, r.x, r.y, r.w, r.h);
   } else {
     wl_surface_damage(surface_, 0, 0, INT32_MAX, INT32_MAX);
+  }
+  // SDL 2.26 tells the compositor nothing of a fixed size until asked; told
+  // with the first frame, a tiling compositor (sway) floats the window. SDL
+  // commits the surface as it tells it, with the window geometry it keeps set:
+  // committed before a buffer, that geometry lies outside an empty surface,
+  // which mutter warns will end the client. So it is told once the first
+  // frame is attached, which its commit then shows.
+  if (!std::exchange(sizeTold_, true)) {
+    SDL_SetWindowMinimumSize(&window_, points, rows);
+    SDL_SetWindowMaximumSize(&window_, points, rows);
   }
   wl_surface_commit(surface_);
   if (wl_display_flush(display_) < 0 && errno != EAGAIN)
