@@ -225,6 +225,8 @@ void ChooseVideoDrivers() {
       .waylandDisplay = Environment("WAYLAND_DISPLAY"),
       .waylandSocket = Environment("WAYLAND_SOCKET"),
       .runtimeDir = Environment("XDG_RUNTIME_DIR"),
+      .currentDesktop = Environment("XDG_CURRENT_DESKTOP"),
+      .swaySocket = Environment("SWAYSOCK"),
   });
   if (order.empty())
     throw std::runtime_error("no display to show the window on");

@@ -455,13 +455,19 @@ INSTANTIATE_TEST_SUITE_P(OutputScale, WaylandLongGame, ::testing::Values(1),
 // ---- A tiling compositor: sway ----
 
 // sway nested on the test's Xvfb through wlroots' X11 back end, with nothing
-// configured: it tiles every window but one of a fixed size, which it floats
-// at that size in the middle of its output (1024 x 768, at the server's corner).
+// configured but whether it runs Xwayland: it tiles every window but one of a
+// fixed size, X11 ones too, which it floats at that size in the middle of its
+// output (1024 x 768, at the server's corner).
 // sway will not run as root; a test run as root starts it as nobody.
 class UnderSway : public ::testing::Test {
  protected:
   static constexpr Rect kOutput{0, 0, 1024, 768};
   static constexpr uid_t kNobody = 65534;
+
+  // What the game is given: the compositor alone, or everything sway gives the
+  // programs it starts, its Xwayland's display among them.
+  enum class Displays { Wayland, AsSwayGivesThem };
+  explicit UnderSway(Displays displays = Displays::Wayland) : displays_(displays) {}
 
   void SetUp() override {
     ASSERT_TRUE(
@@ -472,14 +478,26 @@ class UnderSway : public ::testing::Test {
   GameSetup SwaySetup() {
     return {
         .prepare = [this](RunningGame& game) { StartSway(game); },
-        .environment = [this](const XSession&) { return WestonGameEnvironment(runtime_, socket_); },
+        .environment = [this](const XSession&) { return GameEnvironment(); },
         .clientArea = {},
         .parking = {kOutput.w + 100, kOutput.h + 60},
     };
   }
 
   void StartSway(RunningGame& game) {
-    std::ofstream(config_) << "\n";
+    // With Xwayland, sway writes down the environment it starts programs with;
+    // a game run as root is let onto the Xwayland of sway run as nobody first,
+    // as a game of sway's own user is let on.
+    std::ofstream config(config_);
+    if (displays_ == Displays::Wayland) {
+      config << "xwayland disable\n";
+    } else {
+      const std::string given = "env > " + given_.string();
+      config << "xwayland enable\n"
+             << "exec " << (getuid() == 0 ? XHOST_PROGRAM " +si:localuser:root && " : "") << given
+             << "\n";
+    }
+    config.close();
     std::vector<std::string> argv = {SWAY_PROGRAM, "-c", config_.string()};
     if (getuid() == 0) {
       if (chown(runtime_.Path().c_str(), kNobody, kNobody) != 0 ||
@@ -514,10 +532,53 @@ class UnderSway : public ::testing::Test {
         throw std::runtime_error("sway did not start on " + game.X().DisplayName());
       std::this_thread::sleep_for(milliseconds{20});
     }
+    if (displays_ == Displays::AsSwayGivesThem) {
+      while (Given("SWAYSOCK").empty() || Given("DISPLAY").empty()) {
+        if (sway.Poll() || SteadyClock::now() > until)
+          throw std::runtime_error("sway started nothing with its sockets and Xwayland's display");
+        std::this_thread::sleep_for(milliseconds{20});
+      }
+    }
   }
 
+  // The value of `name` in the environment sway started its programs with.
+  std::string Given(const std::string& name) const {
+    std::ifstream in(given_);
+    for (std::string line; std::getline(in, line);) {
+      if (line.starts_with(name + "="))
+        return line.substr(name.size() + 1);
+    }
+    return "";
+  }
+
+  std::vector<std::string> GameEnvironment() const {
+    std::vector<std::string> environment = WestonGameEnvironment(runtime_, socket_);
+    if (displays_ == Displays::Wayland)
+      return environment;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "I3SOCK"}) {
+      if (const std::string value = Given(name); !value.empty())
+        environment = EnvironmentWith(std::move(environment), name, value);
+    }
+    return environment;
+  }
+
+  // sway's tree of windows, as its own client prints it.
+  std::string Tree() const {
+    const std::filesystem::path tree = runtime_.Path() / "tree.json";
+    ChildProcess swaymsg(
+        {.argv = {SWAYMSG_PROGRAM, "-s", Given("SWAYSOCK"), "-r", "-t", "get_tree"},
+         .environment = CurrentEnvironment(),
+         .stdoutPath = tree.string()});
+    if (!swaymsg.WaitForExit(kDeadline))
+      return "";
+    std::ifstream in(tree);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  const Displays displays_;
   RuntimeDirectory runtime_;
   const std::filesystem::path config_ = runtime_.Path() / "sway.conf";
+  const std::filesystem::path given_ = runtime_.Path() / "given.env";
   std::string socket_;
   RunningGame game_{SwaySetup()};
 };
@@ -528,6 +589,28 @@ TEST_F(UnderSway, TheWindowFloatsAtItsSizeAndPlays) {
   EXPECT_EQ(client.w, 688);
   EXPECT_EQ(client.h, kClientHeight);
   ASSERT_TRUE(game_.AwaitClient(Shown).met) << game_.GameState();
+  game_.MoveTo(kOnBottomBand);
+  ASSERT_TRUE(game_.AwaitClient(ShowsLostLayout).met) << "no loss; " << game_.GameState();
+  game_.ClickAt(kOnCloseMark);
+  const std::optional<ExitStatus> status = game_.WaitForExit(kDeadline);
+  ASSERT_TRUE(status) << "the close mark did not end the game";
+  EXPECT_TRUE(status->Exited() && status->Code() == 0) << status->Describe();
+}
+
+// A desktop on sway offers both window systems; sway places an X11 window as
+// it places any, so the game takes the compositor, and sway knows the window
+// by the desktop entry's id.
+class UnderSwayWithXwayland : public UnderSway {
+ protected:
+  UnderSwayWithXwayland() : UnderSway(Displays::AsSwayGivesThem) {}
+};
+
+TEST_F(UnderSwayWithXwayland, TheGameTakesWaylandFloatsAndPlays) {
+  const std::string tree = Tree();
+  const std::string appId = "\"app_id\": \"" QUORVEL_APP_ID "\"";
+  EXPECT_NE(tree.find(appId), std::string::npos) << "no Wayland window " QUORVEL_APP_ID;
+  EXPECT_EQ(tree.find("\"shell\": \"xwayland\""), std::string::npos) << "a window through Xwayland";
+  EXPECT_EQ(game_.ClientArea().w, 688);
   game_.MoveTo(kOnBottomBand);
   ASSERT_TRUE(game_.AwaitClient(ShowsLostLayout).met) << "no loss; " << game_.GameState();
   game_.ClickAt(kOnCloseMark);
