@@ -18,14 +18,17 @@
 
 // The game under GNOME's compositor: mutter nested on the test's Xvfb, as a
 // Wayland compositor only (no Xwayland), its one output an X window at the
-// server's corner. mutter is strict where weston and sway are lenient, and says
-// so in its log before it ends a client for it.
+// server's corner, at scale 1 and 2. mutter is strict where weston and sway
+// are lenient, and says so in its log before it ends a client for it.
 
 namespace quorvel::e2e {
 namespace {
 
-constexpr Rect kOutput{0, 0, 1024, 768};
 constexpr Point kOnBottomBand{400, 420};  // below the field wherever it is during play
+
+Point Scaled(Point p, int factor) {
+  return {p.x * factor, p.y * factor};
+}
 
 // What mutter writes of a client that breaks the protocol's rules: the objects
 // it names, its warning that such a client will be ended, libwayland's word
@@ -45,20 +48,22 @@ std::vector<std::string> ClientFaults(const std::filesystem::path& log) {
   return faults;
 }
 
-class UnderMutter : public ::testing::Test {
+// The parameter is the output's scale.
+class UnderMutter : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(
-        game_.LocateClientArea(kOutput, [](const Pixels& shot) { return FindClient(shot, 1); }))
+    ASSERT_TRUE(game_.LocateClientArea(
+        output_, [this](const Pixels& shot) { return FindClient(shot, scale_); }))
         << "no window of 688 x 446 in mutter's output; " << game_.GameState();
   }
 
   GameSetup MutterSetup() {
     return {
+        .screen = {.width = 1280 * scale_, .height = 1024 * scale_},
         .prepare = [this](RunningGame& game) { StartMutter(game); },
         .environment = [this](const XSession&) { return WestonGameEnvironment(runtime_, socket_); },
         .clientArea = {},
-        .parking = {kOutput.w + 100, kOutput.h + 60},
+        .parking = {output_.w + 100, output_.h + 60},
     };
   }
 
@@ -83,7 +88,9 @@ class UnderMutter : public ::testing::Test {
                                   "unix:path=" + bus.string());
     environment = EnvironmentWith(std::move(environment), "GSETTINGS_BACKEND", "memory");
     environment = EnvironmentWith(std::move(environment), "MUTTER_DEBUG_DUMMY_MODE_SPECS",
-                                  std::to_string(kOutput.w) + "x" + std::to_string(kOutput.h));
+                                  std::to_string(output_.w) + "x" + std::to_string(output_.h));
+    environment = EnvironmentWith(std::move(environment), "MUTTER_DEBUG_DUMMY_MONITOR_SCALES",
+                                  std::to_string(scale_));
     ChildProcess& mutter = game.StartBeside({
         .argv = {MUTTER_PROGRAM, "--nested", "--wayland", "--no-x11",
                  "--wayland-display=" + socket_},
@@ -112,20 +119,26 @@ class UnderMutter : public ::testing::Test {
     return told.str();
   }
 
+  const int scale_ = GetParam();
+  // In pixels: 1024 x 768 in the output's own coordinates.
+  const Rect output_{0, 0, 1024 * scale_, 768 * scale_};
   RuntimeDirectory runtime_;
   const std::string socket_ = "quorvel-mutter-" + std::to_string(getpid());
   const std::filesystem::path log_ = runtime_.Path() / "mutter.log";
   RunningGame game_{MutterSetup()};
 };
 
-TEST_F(UnderMutter, TheWindowShowsAtItsSizeAndPlaysAndMutterFindsNoFaultInIt) {
+TEST_P(UnderMutter, TheWindowShowsAtItsSizeAndPlaysAndMutterFindsNoFaultInIt) {
   const Rect& client = game_.ClientArea();
-  EXPECT_EQ(client.w, 688);
-  EXPECT_EQ(client.h, kClientHeight);
-  ASSERT_TRUE(game_.AwaitClient(Shown).met) << game_.GameState();
-  game_.MoveTo(kOnBottomBand);
-  ASSERT_TRUE(game_.AwaitClient(ShowsLostLayout).met) << "no loss; " << game_.GameState();
-  game_.ClickAt(kOnCloseMark);
+  EXPECT_EQ(client.w, 688 * scale_);
+  EXPECT_EQ(client.h, kClientHeight * scale_);
+  const auto form = [this](bool (*accept)(const Pixels&)) {
+    return [this, accept](const Pixels& shot) { return accept(Downsampled(shot, scale_)); };
+  };
+  ASSERT_TRUE(game_.AwaitClient(form(Shown)).met) << game_.GameState();
+  game_.MoveTo(Scaled(kOnBottomBand, scale_));
+  ASSERT_TRUE(game_.AwaitClient(form(ShowsLostLayout)).met) << "no loss; " << game_.GameState();
+  game_.ClickAt(Scaled(kOnCloseMark, scale_));
   const std::optional<ExitStatus> status = game_.WaitForExit(kDeadline);
   ASSERT_TRUE(status) << "the close mark did not end the game";
   EXPECT_TRUE(status->Exited() && status->Code() == 0) << status->Describe();
@@ -133,6 +146,11 @@ TEST_F(UnderMutter, TheWindowShowsAtItsSizeAndPlaysAndMutterFindsNoFaultInIt) {
   // frame's, where such faults come; and the game played on to its end.
   EXPECT_EQ(Faults(), "") << "mutter warned of the game's requests";
 }
+
+INSTANTIATE_TEST_SUITE_P(OutputScale, UnderMutter, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return "Scale" + std::to_string(param.param);
+                         });
 
 }  // namespace
 }  // namespace quorvel::e2e
