@@ -53,8 +53,9 @@ void AwaitWeston(ChildProcess& weston, const RuntimeDirectory& runtime, const st
 
 std::vector<std::string> WestonGameEnvironment(const RuntimeDirectory& runtime,
                                                const std::string& socket) {
-  std::vector<std::string> environment = EnvironmentWithout(CurrentEnvironment(), "DISPLAY");
-  environment = EnvironmentWithout(std::move(environment), "SDL_VIDEODRIVER");
+  std::vector<std::string> environment = CurrentEnvironment();
+  for (const char* name : {"DISPLAY", "SDL_VIDEODRIVER", "SWAYSOCK", "XDG_CURRENT_DESKTOP"})
+    environment = EnvironmentWithout(std::move(environment), name);
   environment = EnvironmentWith(std::move(environment), "XDG_RUNTIME_DIR", runtime.Path().string());
   environment = EnvironmentWith(std::move(environment), "WAYLAND_DISPLAY", socket);
   if (const char* lsan = std::getenv("LSAN_OPTIONS"))

@@ -40,9 +40,10 @@ void AwaitWeston(ChildProcess& weston, const RuntimeDirectory& runtime, const st
 
 // This process's environment as a Wayland desktop on that weston gives it to the
 // game: no DISPLAY, weston's runtime directory and socket, and nothing of SDL's
-// driver choice. In a sanitizer build leaks are not judged: SDL 2.26's Wayland
-// driver, libdecor and Mesa's EGL leave allocations behind at exit, in stacks
-// that name none of our code.
+// driver choice or of the desktop the tests run in (sway's socket, its name).
+// In a sanitizer build leaks are not judged: SDL 2.26's Wayland driver,
+// libdecor and Mesa's EGL leave allocations behind at exit, in stacks that name
+// none of our code.
 std::vector<std::string> WestonGameEnvironment(const RuntimeDirectory& runtime,
                                                const std::string& socket);
 
