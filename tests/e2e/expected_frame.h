@@ -4,13 +4,13 @@
 
 #include "rules/form.h"
 #include "tests/e2e/pixels.h"
-#include "window/text.h"
 
 namespace quorvel::e2e {
 
-// The client area as a full repaint of `form` gives it, drawn offscreen by the
-// game's own painter: what the window must show in the same state.
-Pixels FullRepaint(const TForm& form, TextRenderer& text);
+// The client area of `form` drawn whole from its model, offscreen, at `factor`
+// (oracle::WholeFrame, in the window surface's format on a 24-bit X server): what
+// the window must show in the same state, each frame painted by damage included.
+Pixels WholeDrawn(const TForm& form, int factor = 1);
 
 // A digest of every pixel, to look a grab up among many expected frames.
 std::uint64_t Digest(const Pixels& pixels);

@@ -15,6 +15,7 @@
 #include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
 #include "tests/e2e/shown_game.h"
+#include "window/text.h"
 
 namespace quorvel::e2e {
 namespace {
@@ -62,7 +63,7 @@ class WholeFrames : public ShownGame {
   Pixels Step(const std::string& what, TForm1& model, const Pixels& previous,
               const std::function<void()>& act, const std::function<void(TForm1&)>& change) {
     change(model);
-    const Pixels next = FullRepaint(model, text_);
+    const Pixels next = WholeDrawn(model);
     EXPECT_NE(Differing(previous, next), 0) << what << " changes nothing on screen";
     act();
     ExpectTransition(what, previous, next);
@@ -80,7 +81,7 @@ TEST_F(WholeFrames, PlayLossGrowthAndEveryHoverAreFullRepaints) {
     const auto model = Model();
     for (Millis t = 0; t <= kPlayStates; t += 100) {
       model->AdvanceTo(t);
-      play.emplace(Digest(FullRepaint(*model, text_)), t);
+      play.emplace(Digest(WholeDrawn(*model)), t);
     }
   }
   const auto perFrame = (SteadyClock::now() - drawingStarted) / play.size();
@@ -118,7 +119,7 @@ TEST_F(WholeFrames, PlayLossGrowthAndEveryHoverAreFullRepaints) {
       model->Panel1MouseMove(model->Panel1, {}, 0, 0);
       for (int step = 0; step <= kGrowthSteps; ++step) {
         model->AdvanceTo(at + 200 * step);
-        frames.emplace(Digest(FullRepaint(*model, text_)), Lost{at, step});
+        frames.emplace(Digest(WholeDrawn(*model)), Lost{at, step});
       }
     }
     return frames;
@@ -183,7 +184,7 @@ TEST_F(WholeFrames, PlayLossGrowthAndEveryHoverAreFullRepaints) {
   model->AdvanceTo(grown->at);
   model->Panel1MouseMove(model->Panel1, {}, 0, 0);
   model->AdvanceTo(grown->at + 200 * (kGrowthSteps + 1));
-  Pixels frame = FullRepaint(*model, text_);
+  Pixels frame = WholeDrawn(*model);
   ASSERT_EQ(Differing(growth.shot, frame), 0);
 
   frame = Step(
