@@ -17,6 +17,13 @@ foreach(tool C:gcc-posix CXX:g++-posix RC:windres)
   set(CMAKE_${language}_COMPILER x86_64-w64-mingw32-${name})
 endforeach()
 
+# No path of the builder's folders in what is built (SDL's assertions name their
+# source files): those under the project's sources or build folder are written
+# relative to it, in this project and in each third-party library built with it.
+set(prefix_maps "-ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.")
+set(CMAKE_C_FLAGS_INIT "${prefix_maps}")
+set(CMAKE_CXX_FLAGS_INIT "${prefix_maps}")
+
 # Libraries, headers and packages only from the Windows side (the build adds the
 # prefix its own third-party libraries go to); programs from the host. Without
 # this, CMake and pkg-config find the host's Linux libraries and a build that
