@@ -8,39 +8,47 @@ set(QUORVEL_THIRD_PARTY_DIR "${CMAKE_SOURCE_DIR}/../shared/third_party"
 
 set(QUORVEL_THIRD_PARTY_JOBS 6 CACHE STRING "Parallel jobs for each library's build")
 
+# Or those another build folder of the same sources installed, used as they are:
+# the check that two builds make the same products builds only the game again.
+set(QUORVEL_THIRD_PARTY_INSTALLED "" CACHE PATH
+  "SDL2, SDL2_ttf, FreeType and HarfBuzz installed by another build, instead of building them")
+
 set(third_party_build "${CMAKE_BINARY_DIR}/third_party")
 set(third_party_prefix "${third_party_build}/prefix")
-
-# Configured every time, which only rewrites what changed; the first time with the
-# generator: Ninja when there is one.
-set(generator_args "")
-if(NOT EXISTS "${third_party_build}/CMakeCache.txt")
-  message(STATUS "Configuring SDL2, FreeType, HarfBuzz and SDL2_ttf in ${third_party_build}")
-  find_program(QUORVEL_NINJA ninja)
-  if(QUORVEL_NINJA)
-    set(generator_args -G Ninja)
-  else()
-    set(generator_args -G ${CMAKE_GENERATOR})
+if(QUORVEL_THIRD_PARTY_INSTALLED)
+  set(third_party_prefix "${QUORVEL_THIRD_PARTY_INSTALLED}")
+else()
+  # Configured every time, which only rewrites what changed; the first time with the
+  # generator: Ninja when there is one.
+  set(generator_args "")
+  if(NOT EXISTS "${third_party_build}/CMakeCache.txt")
+    message(STATUS "Configuring SDL2, FreeType, HarfBuzz and SDL2_ttf in ${third_party_build}")
+    find_program(QUORVEL_NINJA ninja)
+    if(QUORVEL_NINJA)
+      set(generator_args -G Ninja)
+    else()
+      set(generator_args -G ${CMAKE_GENERATOR})
+    endif()
   endif()
-endif()
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/third_party -B ${third_party_build}
-    ${generator_args}
-    -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
-    -DQUORVEL_THIRD_PARTY_DIR=${QUORVEL_THIRD_PARTY_DIR}
-    -DQUORVEL_THIRD_PARTY_PREFIX=${third_party_prefix}
-    -DQUORVEL_THIRD_PARTY_WEB=${EMSCRIPTEN}
-    -DQUORVEL_THIRD_PARTY_JOBS=${QUORVEL_THIRD_PARTY_JOBS}
-  OUTPUT_QUIET
-  RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "configuring the third-party libraries failed")
-endif()
-# One library at a time; each builds with its own parallel jobs.
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${third_party_build} --parallel 1
-  RESULT_VARIABLE failed)
-if(failed)
-  message(FATAL_ERROR "building the third-party libraries failed; see ${third_party_build}")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/third_party -B ${third_party_build}
+      ${generator_args}
+      -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
+      -DQUORVEL_THIRD_PARTY_DIR=${QUORVEL_THIRD_PARTY_DIR}
+      -DQUORVEL_THIRD_PARTY_PREFIX=${third_party_prefix}
+      -DQUORVEL_THIRD_PARTY_WEB=${EMSCRIPTEN}
+      -DQUORVEL_THIRD_PARTY_JOBS=${QUORVEL_THIRD_PARTY_JOBS}
+    OUTPUT_QUIET
+    RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "configuring the third-party libraries failed")
+  endif()
+  # One library at a time; each builds with its own parallel jobs.
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${third_party_build} --parallel 1
+    RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "building the third-party libraries failed; see ${third_party_build}")
+  endif()
 endif()
 
 # First: Emscripten's sysroot has an SDL2 package of its own (its "port").

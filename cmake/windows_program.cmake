@@ -7,6 +7,23 @@ target_link_options(quorvel PRIVATE $<$<CONFIG:Release,MinSizeRel>:-s>)
 # A Windows program lies beside its few files, wherever it is unpacked or installed.
 install(TARGETS quorvel RUNTIME DESTINATION .)
 
+# Two builds of one version make the same program and products, byte for byte
+# (scripts/test-windows checks it). Their one time is the release's unless the
+# builder gives SOURCE_DATE_EPOCH: the linker writes it as the program's time
+# stamp, and the products' files carry it. The toolchain file keeps the build's
+# folders out of what the compiler writes.
+include(${PROJECT_SOURCE_DIR}/cmake/DebianDocs.cmake)  # QuorvelReleaseEpoch
+QuorvelReleaseEpoch(QUORVEL_RELEASE_EPOCH)
+set(QUORVEL_AT_RELEASE_TIME ${PROJECT_BINARY_DIR}/at-release-time)
+file(WRITE ${QUORVEL_AT_RELEASE_TIME}
+  "#!/bin/sh\n"
+  "# Runs a command with the release's time as SOURCE_DATE_EPOCH, unless one is set.\n"
+  ": \"\${SOURCE_DATE_EPOCH:=${QUORVEL_RELEASE_EPOCH}}\"\n"
+  "export SOURCE_DATE_EPOCH\n"
+  "exec \"$@\"\n")
+find_program(QUORVEL_SH sh REQUIRED)
+set_property(TARGET quorvel PROPERTY CXX_LINKER_LAUNCHER ${QUORVEL_SH} ${QUORVEL_AT_RELEASE_TIME})
+
 # Its resources (platform/windows/quorvel.rc.in): the icon, the version and the manifest.
 enable_language(RC)
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)  # Debian: librsvg2-bin

@@ -171,6 +171,12 @@ std::vector<std::string> EnvironmentWith(std::vector<std::string> environment,
   return environment;
 }
 
+std::vector<std::string> EnvironmentWithHome(const std::filesystem::path& home) {
+  std::filesystem::create_directories(home);
+  return EnvironmentWith(EnvironmentWith(CurrentEnvironment(), "HOME", home.string()),
+                         "XDG_CACHE_HOME", (home / ".cache").string());
+}
+
 std::vector<std::string> EnvironmentWithout(std::vector<std::string> environment,
                                             const std::string& name) {
   const std::string prefix = name + "=";

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,5 +65,8 @@ std::vector<std::string> EnvironmentWith(std::vector<std::string> environment,
 std::vector<std::string> EnvironmentWithout(std::vector<std::string> environment,
                                             const std::string& name);
 std::vector<std::string> CurrentEnvironment();
+// This process's environment with `home` (made here) as HOME and its .cache as
+// XDG_CACHE_HOME: for a window manager, which keeps its log and sessions there.
+std::vector<std::string> EnvironmentWithHome(const std::filesystem::path& home);
 
 }  // namespace quorvel::e2e

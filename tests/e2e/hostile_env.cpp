@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -116,11 +117,32 @@ std::optional<std::string> ReadOnlyMountsUnavailable(const std::filesystem::path
 }
 
 std::string FontsConf(const std::string& dir, const std::string& cacheDir) {
-  // No <cachedir>: fontconfig then reads the folder each time and writes no cache.
-  const std::string cache = cacheDir.empty() ? "" : "<cachedir>" + cacheDir + "</cachedir>";
   return "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>"
          "<dir>" +
-         dir + "</dir>" + cache + "</fontconfig>\n";
+         dir + "</dir><cachedir>" + cacheDir + "</cachedir></fontconfig>\n";
+}
+
+std::string SharedFontCachesNaming(const fs::path& scratch) {
+  // Debian's fontconfig falls back to these two; a cache file holds its font
+  // folder's path as plain text.
+  std::vector<fs::path> folders{"/var/cache/fontconfig"};
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && *cache != '\0')
+    folders.push_back(fs::path(cache) / "fontconfig");
+  else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+    folders.push_back(fs::path(home) / ".cache" / "fontconfig");
+  std::string found;
+  for (const fs::path& folder : folders) {
+    std::error_code error;
+    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::end(it);
+         it.increment(error)) {
+      if (it->is_regular_file(error) &&
+          ReadFile(it->path()).find(scratch.string()) != std::string::npos) {
+        found += ' ';
+        found += it->path().string();
+      }
+    }
+  }
+  return found;
 }
 
 void ZeroTable(const fs::path& font, const std::string& tag) {

@@ -43,9 +43,15 @@ std::vector<std::string> ReadOnlyMounts(const std::vector<std::string>& dirs,
 // folder; empty where it works.
 std::optional<std::string> ReadOnlyMountsUnavailable(const std::filesystem::path& scratch);
 
-// A fonts.conf that offers only the fonts in `dir`, and writes no cache; with
-// `cacheDir`, one that keeps its cache there.
-std::string FontsConf(const std::string& dir, const std::string& cacheDir = "");
+// A fonts.conf that offers only the fonts in `dir` and keeps their cache in
+// `cacheDir`. Naming none would not keep fontconfig from writing one: it then
+// writes into the system's cache folder (when it may, as root) or the user's.
+std::string FontsConf(const std::string& dir, const std::string& cacheDir);
+
+// The files of fontconfig's shared cache folders (the system's, and this
+// process's user's) that name `scratch`, each after a space: caches written for
+// fonts in a test's own folder, outside it. Empty when there are none.
+std::string SharedFontCachesNaming(const std::filesystem::path& scratch);
 
 // A TrueType font file with the table `tag` overwritten with zeros, in place.
 void ZeroTable(const std::filesystem::path& font, const std::string& tag);

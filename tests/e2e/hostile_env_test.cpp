@@ -2,9 +2,9 @@
 // a server that dies, unusable fonts, no home, no /tmp, odd locales, few
 // descriptors, closed standard streams, signals, a palette screen, a second
 // copy. Each case says how the game ends and the one line it writes, and every
-// case checks that it wrote nothing to its home or temporary folder and left no
-// process behind (this process adopts every orphan of the game, so a daemon that
-// detaches is found too).
+// case checks that it wrote nothing to its home or temporary folder nor to
+// fontconfig's shared caches, and left no process behind (this process adopts
+// every orphan of the game, so a daemon that detaches is found too).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -374,10 +374,8 @@ class HostileEnvironment : public ::testing::TestWithParam<HostileCase> {
         EXPECT_EQ(mkfifo((scratch_ / "fonts.conf").c_str(), 0600), 0);
       else if (c.fonts == Fonts::CommentedOut)
         WriteFile(scratch_ / "fonts.conf", CommentedOutFonts(dir, (scratch_ / "cache").string()));
-      else if (c.fonts == Fonts::CutAfterCache)
-        WriteFile(scratch_ / "fonts.conf", FontsConf(dir, (scratch_ / "cache").string()));
       else
-        WriteFile(scratch_ / "fonts.conf", FontsConf(dir));
+        WriteFile(scratch_ / "fonts.conf", FontsConf(dir, (scratch_ / "cache").string()));
       environment.push_back("FONTCONFIG_FILE=" + (scratch_ / "fonts.conf").string());
     }
     for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
@@ -767,6 +765,8 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
   }
   EXPECT_TRUE(fs::is_empty(home_)) << "written:" << Listing(home_);
   EXPECT_TRUE(fs::is_empty(runtime_)) << "written:" << Listing(runtime_);
+  EXPECT_EQ(SharedFontCachesNaming(scratch_), "")
+      << "font caches written outside the case's folder";
   // A moment for anything the game started to show itself as an orphan.
   std::this_thread::sleep_for(milliseconds{200});
   std::string strays;

@@ -108,7 +108,9 @@ class LauncherStart : public ::testing::Test {
         << "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\"/>\n";
     manager_.emplace(ChildProcess::Options{
         .argv = {OPENBOX_PROGRAM, "--config-file", (config_ / "rc.xml").string()},
-        .environment = Environment(),
+        // Its log and sessions go to its home: this test's folder.
+        .environment =
+            EnvironmentWith(EnvironmentWithHome(config_ / "home"), "DISPLAY", x_.DisplayName()),
         .output = ChildProcess::Output::Discard});
     display_.reset(XOpenDisplay(x_.DisplayName().c_str()));
     ASSERT_TRUE(display_) << "cannot connect to " << x_.DisplayName();

@@ -14,6 +14,7 @@
 #include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
 #include "tests/e2e/text_match.h"
+#include "tests/e2e/weston.h"
 
 namespace quorvel::e2e {
 namespace {
@@ -195,15 +196,16 @@ TEST_F(Resting, ADragFromTheFieldReleasedOnTheCloseMarkLeavesItGray) {
 
 class Managed : public ::testing::Test {
  protected:
-  // A run with openbox on the server first, configured by WriteConfig.
+  // A run with openbox on the server first, configured by WriteConfig. Its home
+  // (where it keeps a log and sessions) is the test's own folder.
   GameSetup WithWindowManager(bool maximise, Point parking = {20, 20}) {
+    std::vector<std::string> environment = EnvironmentWithHome(scratch_.Path() / "home");
     return GameSetup{
         .prepare =
-            [config = WriteConfig(maximise)](RunningGame& game) {
+            [config = WriteConfig(maximise), environment](RunningGame& game) {
               game.StartBeside(ChildProcess::Options{
                   .argv = {OPENBOX_PROGRAM, "--config-file", config},
-                  .environment =
-                      EnvironmentWith(CurrentEnvironment(), "DISPLAY", game.X().DisplayName()),
+                  .environment = EnvironmentWith(environment, "DISPLAY", game.X().DisplayName()),
                   .output = ChildProcess::Output::Discard});
               if (!game.X().AwaitWindowManager(kStartDeadline))
                 throw std::runtime_error("openbox did not take the display");
@@ -215,25 +217,19 @@ class Managed : public ::testing::Test {
   // An rc.xml for openbox, maximising the game when asked.
   std::string WriteConfig(bool maximise) {
     const std::filesystem::path path =
-        std::filesystem::temp_directory_path() /
-        ("quorvel-openbox-" + std::to_string(getpid()) + "-" + std::to_string(++configs_) + ".xml");
+        scratch_.Path() / ("openbox-" + std::to_string(++configs_) + ".xml");
     std::ofstream(path) << "<?xml version=\"1.0\"?>\n"
                         << "<openbox_config xmlns=\"http://openbox.org/3.4/rc\"><applications>\n"
                         << (maximise ? "<application class=\"quorvel\"><maximized>yes</maximized>"
                                        "</application>\n"
                                      : "")
                         << "</applications></openbox_config>\n";
-    written_.push_back(path);
     return path.string();
-  }
-  ~Managed() override {
-    for (const auto& path : written_)
-      std::filesystem::remove(path);
   }
 
  private:
+  const RuntimeDirectory scratch_;
   int configs_ = 0;
-  std::vector<std::filesystem::path> written_;
 };
 
 // The whole 1280 x 1024 screen of the test's server, which openbox gives a

@@ -6,11 +6,14 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/e2e/bands.h"
 #include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
 #include "tests/e2e/shown_game.h"
+#include "tests/e2e/weston.h"
 
 // The game under a tiling window manager that no rule of the player's tells
 // anything about it: i3 with nothing configured but its font.
@@ -22,18 +25,17 @@ constexpr Rect kScreen{0, 0, 1280, 1024};
 
 class UnderI3 : public ::testing::Test {
  protected:
-  UnderI3()
-      : config_(std::filesystem::temp_directory_path() /
-                ("quorvel-i3-" + std::to_string(getpid()) + ".conf")) {
-    std::ofstream(config_) << "font pango:monospace 8\n";
-  }
-  ~UnderI3() override { std::filesystem::remove(config_); }
+  UnderI3() { std::ofstream(Config()) << "font pango:monospace 8\n"; }
 
+  // i3 keeps its socket and error log in its runtime folder: the test's own.
   GameSetup WithI3() const {
-    return GameSetup{.prepare = [config = config_.string()](RunningGame& game) {
+    return GameSetup{.prepare = [config = Config().string(),
+                                 runtime = scratch_.Path().string()](RunningGame& game) {
+      std::vector<std::string> environment =
+          EnvironmentWith(CurrentEnvironment(), "DISPLAY", game.X().DisplayName());
       game.StartBeside(ChildProcess::Options{
           .argv = {I3_PROGRAM, "-c", config},
-          .environment = EnvironmentWith(CurrentEnvironment(), "DISPLAY", game.X().DisplayName()),
+          .environment = EnvironmentWith(std::move(environment), "XDG_RUNTIME_DIR", runtime),
           .output = ChildProcess::Output::Discard});
       if (!game.X().AwaitWindowManager(kStartDeadline))
         throw std::runtime_error("i3 did not take the display");
@@ -41,7 +43,8 @@ class UnderI3 : public ::testing::Test {
   }
 
  private:
-  std::filesystem::path config_;
+  std::filesystem::path Config() const { return scratch_.Path() / "i3.conf"; }
+  const RuntimeDirectory scratch_;
 };
 
 // Aqua only inside the stored client area: not tiled to the screen, not

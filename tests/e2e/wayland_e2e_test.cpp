@@ -22,6 +22,7 @@
 #include "tests/e2e/expected_frame.h"
 #include "tests/e2e/fast_clock.h"
 #include "tests/e2e/game_processes.h"
+#include "tests/e2e/hostile_env.h"
 #include "tests/e2e/long_game.h"
 #include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
@@ -376,7 +377,7 @@ TEST(WaylandError, RunsNoProgramFromPathAndEndsAtOnce) {
   std::ofstream(bin / "zenity") << "#!/bin/sh\ntouch " << ran.string() << "\nsleep 60\n";
   std::filesystem::permissions(bin / "zenity", std::filesystem::perms::owner_all);
   std::ofstream(runtime.Path() / "fonts.conf")
-      << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << bin.string() << "</dir></fontconfig>\n";
+      << FontsConf(bin.string(), (runtime.Path() / "cache").string());
 
   XSession x;
   const std::string socket = "quorvel-error-" + std::to_string(getpid());
@@ -400,6 +401,8 @@ TEST(WaylandError, RunsNoProgramFromPathAndEndsAtOnce) {
   const std::string line{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_NE(line.find("quorvel: no font with Russian letters"), std::string::npos) << line;
   EXPECT_FALSE(std::filesystem::exists(ran)) << "zenity from PATH ran";
+  EXPECT_EQ(SharedFontCachesNaming(runtime.Path()), "")
+      << "font caches written outside the test's folder";
 }
 
 INSTANTIATE_TEST_SUITE_P(OutputScale, WaylandWindow, ::testing::Values(1, 2),
