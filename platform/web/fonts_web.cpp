@@ -1,6 +1,7 @@
 #include <array>
-#include <fstream>
-#include <iterator>
+#include <cstddef>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,12 +37,19 @@ std::optional<FontMatch> AskPage(std::string_view family) {
   return std::nullopt;
 }
 
+// stdio rather than a file stream: iostreams would bring the locale machinery
+// into the page's code.
 std::optional<FaceBytes> LoadFile(const ResolvedFont& resolved) {
-  std::ifstream file(resolved.File, std::ios::binary);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+      std::fopen(resolved.File.c_str(), "rb"), &std::fclose);
   if (!file)
     return std::nullopt;
-  FaceBytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (!file.good() && !file.eof())
+  FaceBytes bytes;
+  unsigned char chunk[16384];
+  std::size_t read = 0;
+  while ((read = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
+    bytes.insert(bytes.end(), chunk, chunk + read);
+  if (std::ferror(file.get()))
     return std::nullopt;
   return bytes;
 }
