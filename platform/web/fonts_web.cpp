@@ -1,7 +1,5 @@
 #include <array>
 #include <cstddef>
-#include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,18 +7,27 @@
 #include "window/fonts.h"
 
 namespace quorvel {
+
+// The page has no font configuration: it brings its two faces, built into the
+// program (web/CMakeLists.txt cuts them to the form's characters and writes
+// them out as bytes). Both are Liberation, drawn to the widths of the form's
+// families and covering Russian.
+extern const unsigned char kSerifFace[];
+extern const std::size_t kSerifFaceSize;
+extern const unsigned char kSansFace[];
+extern const std::size_t kSansFaceSize;
+
 namespace {
 
-// The page has no font configuration: it brings its two faces, loaded into the
-// program's file system before it starts (web/quorvel.html). Both are Liberation,
-// drawn to the widths of the form's families and covering Russian.
 struct EmbeddedFace {
   std::string_view family;
   std::string_view file;
+  const unsigned char* bytes;
+  const std::size_t* size;
 };
-constexpr std::array kFaces{
-    EmbeddedFace{"Liberation Serif", "/fonts/LiberationSerif-Regular.ttf"},
-    EmbeddedFace{"Liberation Sans", "/fonts/LiberationSans-Regular.ttf"},
+const std::array kFaces{
+    EmbeddedFace{"Liberation Serif", "LiberationSerif-Regular.ttf", kSerifFace, &kSerifFaceSize},
+    EmbeddedFace{"Liberation Sans", "LiberationSans-Regular.ttf", kSansFace, &kSansFaceSize},
 };
 
 // Only the faces the page brings, by their own names; the form's families find
@@ -37,21 +44,12 @@ std::optional<FontMatch> AskPage(std::string_view family) {
   return std::nullopt;
 }
 
-// stdio rather than a file stream: iostreams would bring the locale machinery
-// into the page's code.
 std::optional<FaceBytes> LoadFile(const ResolvedFont& resolved) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-      std::fopen(resolved.File.c_str(), "rb"), &std::fclose);
-  if (!file)
-    return std::nullopt;
-  FaceBytes bytes;
-  unsigned char chunk[16384];
-  std::size_t read = 0;
-  while ((read = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
-    bytes.insert(bytes.end(), chunk, chunk + read);
-  if (std::ferror(file.get()))
-    return std::nullopt;
-  return bytes;
+  for (const EmbeddedFace& face : kFaces) {
+    if (face.file == resolved.File)
+      return FaceBytes(face.bytes, face.bytes + *face.size);
+  }
+  return std::nullopt;
 }
 
 }  // namespace

@@ -886,7 +886,7 @@ def quiet(page, seconds):
 # What the installed page holds, and nothing else: each file beside its gzip
 # form where it has one. The build's own files (its cache, its compile commands)
 # must not be served.
-PAGE_FILES = ("quorvel.html", "quorvel.js", "quorvel.wasm", "quorvel.data", "licences.txt",
+PAGE_FILES = ("quorvel.html", "quorvel.js", "quorvel.wasm", "licences.txt",
               "quorvel.webmanifest", "quorvel-worker.js", "quorvel-192.png", "quorvel-512.png")
 SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
