@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <iostream>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -343,9 +343,12 @@ bool TApplication::RefuseUndrawable(int width, int height) {
     return true;
   }
   if (std::exchange(drawable_, false))
-    std::cerr << "quorvel: the window system made the window " << pixelsWide << " x " << pixelsHigh
-              << " pixels, more than the game can draw; it is drawn again once smaller\n"
-              << std::flush;
+    // stdio rather than iostreams, which would bring the locale machinery into
+    // the page's code.
+    std::fprintf(stderr,
+                 "quorvel: the window system made the window %d x %d pixels, more than the game "
+                 "can draw; it is drawn again once smaller\n",
+                 pixelsWide, pixelsHigh);
   return false;
 }
 

@@ -1,6 +1,5 @@
 #include <array>
-#include <fstream>
-#include <iterator>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,18 +7,27 @@
 #include "window/fonts.h"
 
 namespace quorvel {
+
+// The page has no font configuration: it brings its two faces, built into the
+// program (web/CMakeLists.txt cuts them to the form's characters and writes
+// them out as bytes). Both are Liberation, drawn to the widths of the form's
+// families and covering Russian.
+extern const unsigned char kSerifFace[];
+extern const std::size_t kSerifFaceSize;
+extern const unsigned char kSansFace[];
+extern const std::size_t kSansFaceSize;
+
 namespace {
 
-// The page has no font configuration: it brings its two faces, loaded into the
-// program's file system before it starts (web/quorvel.html). Both are Liberation,
-// drawn to the widths of the form's families and covering Russian.
 struct EmbeddedFace {
   std::string_view family;
   std::string_view file;
+  const unsigned char* bytes;
+  const std::size_t* size;
 };
-constexpr std::array kFaces{
-    EmbeddedFace{"Liberation Serif", "/fonts/LiberationSerif-Regular.ttf"},
-    EmbeddedFace{"Liberation Sans", "/fonts/LiberationSans-Regular.ttf"},
+const std::array kFaces{
+    EmbeddedFace{"Liberation Serif", "LiberationSerif-Regular.ttf", kSerifFace, &kSerifFaceSize},
+    EmbeddedFace{"Liberation Sans", "LiberationSans-Regular.ttf", kSansFace, &kSansFaceSize},
 };
 
 // Only the faces the page brings, by their own names; the form's families find
@@ -37,13 +45,11 @@ std::optional<FontMatch> AskPage(std::string_view family) {
 }
 
 std::optional<FaceBytes> LoadFile(const ResolvedFont& resolved) {
-  std::ifstream file(resolved.File, std::ios::binary);
-  if (!file)
-    return std::nullopt;
-  FaceBytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (!file.good() && !file.eof())
-    return std::nullopt;
-  return bytes;
+  for (const EmbeddedFace& face : kFaces) {
+    if (face.file == resolved.File)
+      return FaceBytes(face.bytes, face.bytes + *face.size);
+  }
+  return std::nullopt;
 }
 
 }  // namespace

@@ -11,8 +11,13 @@ through the loop's door and drawn by the game's own painter on the host. Each
 check waits for the state it judges and fails only when a generous deadline
 passes.
 
-Usage: browser_test.py BUILD_DIR MODEL_FRAME
-  BUILD_DIR    the web preset's folder (build/web)
+Then it plays the page offline: after one visit the server is gone and the
+network cut (Network.emulateNetworkConditions), and a reload must still play;
+a new build served at the same address must replace the kept files at the next
+visit. Chromium must find the page installable (Page.getInstallabilityErrors).
+
+Usage: browser_test.py SITE_DIR MODEL_FRAME
+  SITE_DIR     the page as installed (build/web/site, or cmake --install's folder)
   MODEL_FRAME  the host's web_model_frame (build/test/tests/web/web_model_frame),
                which draws the model's frames
 """
@@ -23,6 +28,7 @@ import collections
 import http.server
 import json
 import os
+import re
 import shutil
 import socket
 import subprocess
@@ -151,7 +157,7 @@ def free_port():
 class Server:
     """The build folder over HTTP, counting the bytes it sends."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, port=0):
         self.sent = 0
         server = self
 
@@ -161,6 +167,7 @@ class Server:
                 ".wasm": "application/wasm",
                 ".js": "text/javascript",
                 ".data": "application/octet-stream",
+                ".webmanifest": "application/manifest+json",
             }
 
             def __init__(self, *args, **kwargs):
@@ -174,7 +181,7 @@ class Server:
             def log_message(self, *args):
                 pass
 
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
         self.port = self.httpd.server_address[1]
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
 
@@ -876,6 +883,165 @@ def quiet(page, seconds):
     return frames[-1] if frames else None
 
 
+# What the installed page holds, and nothing else: each file beside its gzip
+# form where it has one. The build's own files (its cache, its compile commands)
+# must not be served.
+PAGE_FILES = ("quorvel.html", "quorvel.js", "quorvel.wasm", "licences.txt",
+              "quorvel.webmanifest", "quorvel-worker.js", "quorvel-192.png", "quorvel-512.png")
+SOURCE_ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+# What the page's service worker keeps, as the page sees it; read a look late,
+# as the caches answer in a promise.
+KEPT = """
+(async () => {
+  const names = await caches.keys();
+  const counts = [];
+  for (const name of names)
+    counts.push((await (await caches.open(name)).keys()).length);
+  window.__kept = {controlled: !!navigator.serviceWorker.controller, names: names,
+                   counts: counts, html: document.documentElement.outerHTML};
+})();
+return window.__kept || null;
+"""
+
+
+def kept_files(folder):
+    """The files the folder's service worker keeps, and the name of its cache."""
+    with open(os.path.join(folder, "quorvel-worker.js"), encoding="utf-8") as f:
+        text = f.read()
+    cache = re.search(r'const CACHE = "([^"]+)";', text)
+    files = re.search(r"const FILES = \[(.*?)\];", text, re.S)
+    check(cache and files, "the service worker names no cache or files")
+    return cache.group(1), re.findall(r'"([^"]+)"', files.group(1))
+
+
+def wait_kept(browser, folder, what):
+    """Waits until the page is controlled by the folder's worker and its cache, the
+    only one, holds every file the worker keeps."""
+    cache, files = kept_files(folder)
+
+    def done():
+        state = browser.js(KEPT)
+        return state if state and state["controlled"] and state["names"] == [cache] and \
+            state["counts"] == [len(files)] else None
+    return wait_for(done, START_DEADLINE, what)
+
+
+def network(browser, online):
+    browser.cdp("Network.emulateNetworkConditions", {
+        "offline": not online, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+
+
+def another_build(folder, into):
+    """The installed page as a new build would change it: a changed page and the
+    worker the build writes for it."""
+    shutil.copytree(folder, into)
+    marker = "<!-- another build -->"
+    with open(os.path.join(into, "quorvel.html"), "r+", encoding="utf-8") as f:
+        text = f.read().replace('<html lang="ru">', '<html lang="ru">' + marker, 1)
+        check(marker in text, "the page has no <html lang=\"ru\"> to mark")
+        f.seek(0)
+        f.write(text)
+        f.truncate()
+    _, files = kept_files(folder)
+    made = subprocess.run(
+        ["cmake", "-DTEMPLATE=" + os.path.join(SOURCE_ROOT, "web", "quorvel-worker.js.in"),
+         "-DOUTPUT=" + os.path.join(into, "quorvel-worker.js"), "-DFOLDER=" + into,
+         "-DFILES=" + ";".join(files), "-P", os.path.join(SOURCE_ROOT, "web", "make_worker.cmake")],
+        stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    check(made.returncode == 0, "writing the new build's worker failed: %s"
+          % made.stdout.decode(errors="replace"))
+    check(kept_files(into)[0] != kept_files(folder)[0], "the new build's cache has the old name")
+    return marker
+
+
+def play_a_little(page, model, scale, what):
+    """A first frame, the field's first moves and a loss, each the model's."""
+    first, game = first_frame(page, model, scale, what)
+    page.move(ON_FIELD)
+    shown = set()
+
+    def moved(layout):
+        if layout != STORED:
+            shown.add(layout)
+        return len(shown) >= 2
+    game.follow(page, model, what + ": a frame of play", reached=moved)
+    page.move(ON_BOTTOM_BAND)
+    frame = game.follow(page, model, what + ": a frame before the loss", until=shows_lost)
+    game.lose(page, model, frame, "move:%s move:%s" % (xy(ON_FIELD), xy(ON_BOTTOM_BAND)),
+              what + ": the lost layout")
+
+
+def offline(root, folder, tool):
+    """One visit keeps the page: with the server gone and the network cut a reload
+    plays; a new build at the same address replaces what was kept at the next
+    visit, and then plays offline in its turn."""
+    scale = 1
+    port = free_port()
+    server = Server(folder, port)
+    browser = Browser(os.path.join(root, "offline"), scale)
+    try:
+        browser.cdp("Page.enable")
+        browser.cdp("Network.enable")
+        browser.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": RECORDER})
+        page = Page(browser, "http://127.0.0.1:%d/quorvel.html" % port)
+        model = Model(tool, scale)
+        page.load()
+        first_frame(page, model, scale, "the first frame of the first visit")
+        wait_kept(browser, folder, "the service worker to keep the page's files")
+        print("ok: after one visit the service worker keeps the page's %d files"
+              % len(kept_files(folder)[1]))
+
+        manifest = browser.cdp("Page.getAppManifest")
+        check(manifest.get("url", "").endswith("/quorvel.webmanifest") and
+              not manifest.get("errors"), "the manifest: %r" % manifest)
+        errors = wait_for(lambda: browser.cdp("Page.getInstallabilityErrors"), STATE_DEADLINE,
+                          "Chromium's installability check")["installabilityErrors"]
+        check(errors == [], "Chromium finds the page not installable: %r" % errors)
+        print("ok: the manifest is read without errors and Chromium finds the page installable")
+
+        server.close()
+        server = None
+        network(browser, online=False)
+        page.load()
+        play_a_little(page, model, scale, "offline")
+        print("ok: with the server gone and the network cut, a reload plays")
+
+        newer = os.path.join(root, "newer")
+        marker = another_build(folder, newer)
+        network(browser, online=True)
+        server = Server(newer, port)
+        page.load()
+        state = wait_kept(browser, newer, "the new build's worker to keep its files")
+        check(marker in state["html"], "the visit after a new build showed the old page")
+        server.close()
+        server = None
+        network(browser, online=False)
+        page.load()
+        state = wait_for(lambda: browser.js(KEPT), STATE_DEADLINE, "the page offline again")
+        play_a_little(page, model, scale, "offline after a new build")
+        state = browser.js(KEPT)
+        check(marker in state["html"], "offline, the old build's page came back")
+        print("ok: a new build replaces the kept page at the next visit, and plays offline")
+    finally:
+        browser.close()
+        if server is not None:
+            server.close()
+
+
+def check_folder(folder):
+    """None when the folder holds the installed page and nothing else; else why not."""
+    missing = [name for name in PAGE_FILES if not os.path.exists(os.path.join(folder, name))]
+    if missing:
+        return "%s missing in %s; build the web preset first" % (", ".join(missing), folder)
+    extra = sorted(name for name in os.listdir(folder)
+                   if name not in PAGE_FILES and
+                   not (name.endswith(".gz") and name[:-3] in PAGE_FILES))
+    if extra:
+        return "%s holds files that are not the page's: %s" % (folder, ", ".join(extra))
+    return None
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
@@ -886,11 +1052,10 @@ def main():
         print("browser_test: %s missing; build web_model_frame in the test preset" % tool,
               file=sys.stderr)
         return 1
-    for name in ("quorvel.html", "quorvel.js", "quorvel.wasm", "quorvel.data", "licences.txt"):
-        if not os.path.exists(os.path.join(folder, name)):
-            print("browser_test: %s missing in %s; build the web preset first" % (name, folder),
-                  file=sys.stderr)
-            return 1
+    wrong = check_folder(folder)
+    if wrong:
+        print("browser_test: %s" % wrong, file=sys.stderr)
+        return 1
     for program in ("chromium", "chromedriver"):
         if shutil.which(program) is None:
             print("browser_test: %s is not installed (scripts/install-deps web)" % program,
@@ -911,6 +1076,8 @@ def main():
                 print("%s: %s" % (name, value))
             browser.close()
             browser = None
+        print("browser_test: offline, after one visit")
+        offline(root, folder, tool)
         print("browser_test: all checks passed")
         return 0
     except AssertionError as failure:
