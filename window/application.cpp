@@ -13,9 +13,9 @@
 
 #include "desktop/scale_factor.h"
 #include "input/window_size.h"
-#include "platform/exhaustion.h"
 #include "window/display_depth.h"
 #include "window/painter.h"
+#include "window/ports/exhaustion.h"
 #include "window/sdl_pointer.h"
 #include "window/show_state.h"
 #include "window/window_icon.h"

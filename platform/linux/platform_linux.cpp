@@ -15,7 +15,7 @@
 #include "platform/linux/wayland_frame.h"
 #include "platform/linux/x11_error_box.h"
 #include "platform/linux/x11_screen.h"
-#include "platform/platform.h"
+#include "window/ports/platform.h"
 
 // Xlib's interface for extensions, for its per-display event hooks; last, as it
 // defines min and max as macros.

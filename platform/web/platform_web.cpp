@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/platform.h"
 #include "window/fatal_error.h"
+#include "window/ports/platform.h"
 #include "window/sdl_handles.h"
 
 namespace quorvel {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "desktop/scale_factor.h"
-#include "platform/platform.h"
+#include "window/ports/platform.h"
 
 namespace quorvel {
 
