@@ -16,6 +16,7 @@
 #include "platform/linux/x11_error_box.h"
 #include "platform/linux/x11_screen.h"
 #include "window/ports/platform.h"
+#include "window/window_frame.h"
 
 // Xlib's interface for extensions, for its per-display event hooks; last, as it
 // defines min and max as macros.
