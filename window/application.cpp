@@ -420,7 +420,7 @@ int TApplication::PaintFactor() const {
   int ignored = 0;
   SDL_GetWindowSize(window_.get(), &points, &ignored);
   SDL_GetWindowSizeInPixels(window_.get(), &pixels, &ignored);
-  return scale_.coordinates * std::max(1, points > 0 ? pixels / points : 1);
+  return scale_.coordinates * FormScale::PixelsPerCoordinate(points, pixels);
 }
 
 Millis TApplication::Now() const {

@@ -12,6 +12,8 @@
 #include <string>
 #include <utility>
 
+#include "desktop/scale_factor.h"
+
 namespace quorvel {
 namespace {
 
@@ -198,7 +200,7 @@ void WaylandFrame::Present(std::span<const SDL_Rect> damage) {
   }
   buffer.AttachTo(*surface_, *frame_);
   // The compositor's scale for this window: pixels per surface unit.
-  const int scale = points > 0 ? std::max(1, frame_->w / points) : 1;
+  const int scale = FormScale::PixelsPerCoordinate(points, frame_->w);
   if (scale != bufferScale_) {
     wl_surface_set_buffer_scale(surface_, scale);
     bufferScale_ = scale;
