@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "desktop/scale_factor.h"
 #include "window/fatal_error.h"
 #include "window/ports/platform.h"
 #include "window/sdl_handles.h"
@@ -166,8 +167,8 @@ void PlatformHooks::Watch(SDL_Window* window) {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window, &width, &height);
-  const int ratio = WholePixelRatio();
-  emscripten_set_element_css_size("#canvas", width / ratio, height / ratio);
+  const FormScale scale = FormScale::Whole(WholePixelRatio());
+  emscripten_set_element_css_size("#canvas", scale.ToForm(width), scale.ToForm(height));
 }
 
 bool PlatformHooks::Destroyed(const SDL_Event& /*event*/) const {
