@@ -26,4 +26,8 @@ std::string VideoDriverOrder(const DisplayEnvironment& environment) {
   return order;
 }
 
+bool ShowsWindows(std::string_view driver) {
+  return !driver.empty() && driver != "offscreen" && driver != "dummy";
+}
+
 }  // namespace quorvel

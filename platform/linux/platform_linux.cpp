@@ -238,7 +238,7 @@ void ChooseVideoDrivers() {
 // say): the stored place on SDL's own surface.
 VideoDriver DriverTraits(const std::string& name) {
   VideoDriver driver{.name = name};
-  if (driver.name.empty() || driver.name == "offscreen" || driver.name == "dummy")
+  if (!ShowsWindows(driver.name))
     return driver;
   driver.showsWindows = true;
   if (driver.name == "wayland") {

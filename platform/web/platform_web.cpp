@@ -9,6 +9,7 @@
 #include <string>
 
 #include "desktop/scale_factor.h"
+#include "desktop/video_drivers.h"
 #include "window/fatal_error.h"
 #include "window/ports/platform.h"
 #include "window/sdl_handles.h"
@@ -140,7 +141,7 @@ void ChooseVideoDrivers() {
 // put on the canvas (MakeNativeFrame).
 VideoDriver DriverTraits(const std::string& name) {
   VideoDriver driver{.name = name};
-  if (driver.name.empty() || driver.name == "offscreen" || driver.name == "dummy")
+  if (!ShowsWindows(driver.name))
     return driver;
   driver.showsWindows = true;
   driver.leavingReports = true;
