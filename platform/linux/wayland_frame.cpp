@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "desktop/scale_factor.h"
+#include "platform/linux/file_descriptor.h"
 
 namespace quorvel {
 namespace {
@@ -24,21 +25,6 @@ constexpr std::size_t kMostBuffers = 3;
 std::runtime_error WaylandError(const std::string& what) {
   return std::runtime_error("cannot " + what + " (wayland): " + std::strerror(errno));
 }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0)
-      close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
