@@ -110,46 +110,29 @@ class WaylandWindow : public ::testing::TestWithParam<int> {
   void ClickAt(Point form) { game_.ClickAt(Scaled(form, scale_)); }
 
   // On failure the game's protocol log stays, to be looked at.
-  void TearDown() override {
-    if (HasFailure()) {
-      std::cerr << "the game's Wayland protocol log: " << log_.string() << '\n';
-      return;
-    }
-    std::error_code ignored;
-    std::filesystem::remove(log_, ignored);
-  }
+  void TearDown() override { nested_.KeepLogIf(HasFailure()); }
 
   GameSetup WestonSetup() {
     return {
         .screen = {.width = 1280 * scale_, .height = 1024 * scale_},
         .prepare = [this](RunningGame& game) { StartWeston(game); },
-        .environment =
-            [this](const XSession&) {
-              // The protocol as the game speaks it, to read its app id and title from.
-              return EnvironmentWith(WestonGameEnvironment(runtime_, socket_), "WAYLAND_DEBUG",
-                                     "client");
-            },
+        // The protocol as the game speaks it, to read its app id and title from.
+        .environment = [this](const XSession&) { return nested_.GameEnvironment(); },
         .clientArea = {},
         .parking = Parking(),
         .command = command_,
-        .gameOutput = log_.string(),
+        .gameOutput = nested_.LogPath().string(),
     };
   }
 
   void StartWeston(RunningGame& game) {
-    // No fading in of the screen or of new windows: every frame read is the game's own.
-    std::ofstream(config_) << "[shell]\nanimation=none\nstartup-animation=none\n";
-    weston_ = &game.StartBeside(NestedWeston(
-        game.X(), runtime_, socket_,
-        {"--config=" + config_.string(), "--width=" + std::to_string(kOutputWidth),
-         "--height=" + std::to_string(kOutputHeight), "--scale=" + std::to_string(scale_)}));
-    AwaitWeston(*weston_, runtime_, socket_);
+    weston_ = &nested_.Start(
+        game, "",
+        {"--width=" + std::to_string(kOutputWidth), "--height=" + std::to_string(kOutputHeight),
+         "--scale=" + std::to_string(scale_)});
   }
 
-  std::string Log() const {
-    std::ifstream file(log_);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  }
+  std::string Log() const { return nested_.Log(); }
 
   // Outside the output: weston takes no pointer events from a pointer that was
   // already inside its X window when the window appeared.
@@ -167,11 +150,7 @@ class WaylandWindow : public ::testing::TestWithParam<int> {
 
   const int scale_ = GetParam();
   const std::vector<std::string> command_ = {};
-  RuntimeDirectory runtime_;
-  const std::string socket_ = "quorvel-" + std::to_string(getpid());
-  const std::filesystem::path config_ = runtime_.Path() / "weston.ini";
-  const std::filesystem::path log_ =
-      runtime_.Path().parent_path() / ("quorvel-wayland-" + std::to_string(getpid()) + ".log");
+  GameWeston nested_{"wayland"};
   ChildProcess* weston_ = nullptr;  // the game's companion, started before the game
   RunningGame game_{WestonSetup()};
   Awaited located_;
@@ -357,7 +336,7 @@ TEST_P(WaylandWindow, ACompositorThatEndsEndsTheGameWithOneLineAndStatusOne) {
   EXPECT_TRUE(status->Exited() && status->Code() == 1) << status->Describe();
   // The protocol log comes first; the game's own line is the last.
   const std::string log = Log();
-  const std::string line = "quorvel: lost the connection to the display " + socket_ + "\n";
+  const std::string line = "quorvel: lost the connection to the display " + nested_.Socket() + "\n";
   ASSERT_GE(log.size(), line.size());
   EXPECT_EQ(log.substr(log.size() - line.size()), line)
       << "the log ends: " << log.substr(log.size() - std::min<std::size_t>(log.size(), 300));
