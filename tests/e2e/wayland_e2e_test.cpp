@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/e2e/bands.h"
+#include "tests/e2e/banner_flicker.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/expected_frame.h"
 #include "tests/e2e/fast_clock.h"
@@ -248,30 +249,12 @@ TEST_P(WaylandWindow, ThePointerBetweenTheBannerTextsEndsKeepsThemAlternatingAtR
       kDeadline + milliseconds{3200});
   ASSERT_TRUE(grown.met) << "the clock did not reach 72 points; " << game_.GameState();
 
-  const std::vector<pid_t> processes = GameProcesses(game_.GamePid());
-  const SteadyClock::time_point restFrom = SteadyClock::now();
-  const double cpuFrom = CpuSeconds(processes);
-  std::optional<std::string> shown;
-  int changes = 0;
-  while (SteadyClock::now() - restFrom < milliseconds{2000}) {
-    const Awaited changed = game_.AwaitClient([&](const Pixels& shot) {
-      const std::optional<std::string> read =
-          ClearBest(Rank(shot, Scaled(kBanner, scale_), banners, clAqua));
-      if (!read || read == shown)
-        return false;
-      shown = read;
-      return true;
-    });
-    ASSERT_TRUE(changed.met) << "the banner rested on " << shown.value_or("no clear text")
-                             << " after " << changes << " changes; " << game_.GameState();
-    ++changes;
-  }
-  const double wall = std::chrono::duration<double>(SteadyClock::now() - restFrom).count();
-  const double cpu = CpuSeconds(processes) - cpuFrom;
-  RecordProperty("banner_changes", changes);
-  RecordProperty("cpu_share_percent", static_cast<int>(100 * cpu / wall));
-  // A loop that spun would take a whole processor.
-  EXPECT_LT(cpu, wall / 2) << cpu << " s of processor time in " << wall << " s";
+  EXPECT_TRUE(KeepsFlickering(
+      game_,
+      [&](const Pixels& shot) {
+        return ClearBest(Rank(shot, Scaled(kBanner, scale_), banners, clAqua));
+      },
+      milliseconds{2000}));
 }
 
 // As on X11 (routing_e2e_test.cpp): "Т" hides the about screen at the first click
