@@ -1,8 +1,8 @@
 #include <exception>
 
-#include "platform/process_guard.h"
 #include "window/application.h"
 #include "window/fatal_error.h"
+#include "window/ports/process_guard.h"
 
 // SDL wants the full signature of main on the platforms where it supplies its own.
 int main(int /*argc*/, char* /*argv*/[]) {

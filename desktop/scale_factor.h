@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -35,6 +36,14 @@ struct FormScale {
   int coordinates = 1;
   int pixels = 1;
 
+  // Where the window's coordinates are its pixels: `factor` of each to a form pixel.
+  static constexpr FormScale Whole(int factor) { return {factor, factor}; }
+  // Drawn pixels per window coordinate, from one width told in both (SDL's window
+  // size and its size in pixels): 1 where they are equal or nothing is known.
+  static int PixelsPerCoordinate(int coordinatesWide, int pixelsWide) {
+    return coordinatesWide > 0 ? std::max(1, pixelsWide / coordinatesWide) : 1;
+  }
+
   // A pointer event in window coordinates as the form pixel it lies in (rounded
   // down, also left of or above the window, where a held button keeps reporting it).
   PointerEvent ToForm(PointerEvent event) const;
@@ -42,14 +51,17 @@ struct FormScale {
   int ToForm(int windowLength) const { return windowLength / coordinates; }
   // A length in form pixels as window coordinates.
   int ToWindow(int formLength) const { return formLength * coordinates; }
+  // A length in form pixels as the pixels it covers.
+  int ToPixels(int formLength) const { return formLength * pixels; }
   // A rectangle of the form as the pixels it covers.
   TRect ToPixels(const TRect& form) const {
-    return {form.Left * pixels, form.Top * pixels, form.Width * pixels, form.Height * pixels};
+    return {ToPixels(form.Left), ToPixels(form.Top), ToPixels(form.Width), ToPixels(form.Height)};
   }
-  // A target of `width` x `height` pixels as the form pixels it shows, a last
-  // partial one included.
+  // A length of drawn pixels as the form pixels it shows, a last partial one included.
+  int FormOfPixels(int length) const { return (length + pixels - 1) / pixels; }
+  // A target of `width` x `height` pixels as the form pixels it shows.
   TRect FormOfPixels(int width, int height) const {
-    return {0, 0, (width + pixels - 1) / pixels, (height + pixels - 1) / pixels};
+    return {0, 0, FormOfPixels(width), FormOfPixels(height)};
   }
   bool operator==(const FormScale&) const = default;
 };

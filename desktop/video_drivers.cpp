@@ -42,4 +42,8 @@ std::string VideoDriverOrder(const DisplayEnvironment& environment) {
   return x11 ? "x11" : wayland ? "wayland" : "";
 }
 
+bool ShowsWindows(std::string_view driver) {
+  return !driver.empty() && driver != "offscreen" && driver != "dummy";
+}
+
 }  // namespace quorvel

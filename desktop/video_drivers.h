@@ -29,4 +29,8 @@ struct DisplayEnvironment {
 // directory first.
 std::string VideoDriverOrder(const DisplayEnvironment& environment);
 
+// Whether SDL's video driver of this name shows windows at all: every one but
+// SDL's offscreen and dummy drivers, and none when no driver runs (empty).
+bool ShowsWindows(std::string_view driver);
+
 }  // namespace quorvel

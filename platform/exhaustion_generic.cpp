@@ -1,4 +1,4 @@
-#include "platform/exhaustion.h"
+#include "window/ports/exhaustion.h"
 
 #include <cstdio>
 

@@ -13,9 +13,9 @@
 
 #include "desktop/scale_factor.h"
 #include "input/window_size.h"
-#include "platform/exhaustion.h"
 #include "window/display_depth.h"
 #include "window/painter.h"
+#include "window/ports/exhaustion.h"
 #include "window/sdl_pointer.h"
 #include "window/show_state.h"
 #include "window/window_icon.h"
@@ -425,7 +425,7 @@ int TApplication::PaintFactor() const {
   int ignored = 0;
   SDL_GetWindowSize(window_.get(), &points, &ignored);
   SDL_GetWindowSizeInPixels(window_.get(), &pixels, &ignored);
-  return scale_.coordinates * std::max(1, points > 0 ? pixels / points : 1);
+  return scale_.coordinates * FormScale::PixelsPerCoordinate(points, pixels);
 }
 
 Millis TApplication::Now() const {

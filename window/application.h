@@ -9,9 +9,9 @@
 
 #include "desktop/scale_factor.h"
 #include "input/loop_rules.h"
-#include "platform/platform.h"
 #include "rules/form1.h"
 #include "window/form_clock.h"
+#include "window/ports/platform.h"
 #include "window/sdl_handles.h"
 #include "window/text.h"
 #include "window/window_frame.h"

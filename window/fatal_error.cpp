@@ -8,8 +8,8 @@
 #include <new>
 #include <string>
 
-#include "platform/exhaustion.h"
-#include "platform/platform.h"
+#include "window/ports/exhaustion.h"
+#include "window/ports/platform.h"
 
 namespace quorvel {
 

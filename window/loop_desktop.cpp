@@ -1,6 +1,6 @@
 #include <optional>
 
-#include "platform/platform.h"
+#include "window/ports/platform.h"
 
 namespace quorvel {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "desktop/scale_factor.h"
 #include "rules/region.h"
 
 namespace quorvel {
@@ -12,8 +13,8 @@ namespace {
 // rasterised at its pixel size times the factor, so it stays crisp.
 class Canvas {
  public:
-  Canvas(SDL_Surface* target, TextRenderer& text, int factor)
-      : target_(target), text_(text), factor_(factor) {}
+  Canvas(SDL_Surface* target, TextRenderer& text, FormScale scale)
+      : target_(target), text_(text), scale_(scale) {}
   ~Canvas() { SDL_SetClipRect(target_, nullptr); }
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
@@ -30,22 +31,24 @@ class Canvas {
 
   // The text's top-left at x, y.
   void Text(std::string_view utf8, const TFont& font, int x, int y) {
-    text_.Draw(utf8, font, factor_, target_, x * factor_, y * factor_);
+    text_.Draw(utf8, font, scale_.pixels, target_, scale_.ToPixels(x), scale_.ToPixels(y));
   }
 
   // The same, where everything under the text within the clip is `ground`.
   void TextOn(TColor ground, std::string_view utf8, const TFont& font, int x, int y) {
-    text_.DrawOn(ground, utf8, font, factor_, target_, x * factor_, y * factor_);
+    text_.DrawOn(ground, utf8, font, scale_.pixels, target_, scale_.ToPixels(x),
+                 scale_.ToPixels(y));
   }
 
  private:
   SDL_Rect Scaled(const TRect& r) const {
-    return {r.Left * factor_, r.Top * factor_, r.Width * factor_, r.Height * factor_};
+    const TRect p = scale_.ToPixels(r);
+    return {p.Left, p.Top, p.Width, p.Height};
   }
 
   SDL_Surface* target_;
   TextRenderer& text_;
-  int factor_;
+  FormScale scale_;
 };
 
 TColor ColorOf(const TControl& control) {
@@ -159,23 +162,19 @@ void PaintChildren(Canvas& canvas, const TForm& form, const TControl& parent, in
   }
 }
 
-// The target in form pixels, a last partial one included.
-TRect FormAreaOf(const SDL_Surface& target, int factor) {
-  return {0, 0, (target.w + factor - 1) / factor, (target.h + factor - 1) / factor};
-}
-
 }  // namespace
 
 void Paint(const TForm& form, SDL_Surface* target, TextRenderer& text, int factor) {
-  const TRect whole = FormAreaOf(*target, factor);
+  const TRect whole = FormScale::Whole(factor).FormOfPixels(target->w, target->h);
   Paint(form, target, text, std::span(&whole, 1), factor);
 }
 
 void Paint(const TForm& form, SDL_Surface* target, TextRenderer& text,
            std::span<const TRect> damage, int factor) {
   text.StartFrame();
-  Canvas canvas(target, text, factor);
-  const TRect surface = FormAreaOf(*target, factor);
+  const FormScale scale = FormScale::Whole(factor);
+  Canvas canvas(target, text, scale);
+  const TRect surface = scale.FormOfPixels(target->w, target->h);
   const TRect client = Intersection(surface, {0, 0, form.Width(), form.Height()});
   for (const TRect& area : damage) {
     const TRect clip = Intersection(area, surface);

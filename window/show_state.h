@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/platform.h"
+#include "window/ports/platform.h"
 
 namespace quorvel {
 

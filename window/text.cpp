@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "desktop/scale_factor.h"
+
 namespace quorvel {
 namespace {
 
@@ -127,7 +129,7 @@ void TextRenderer::Prove(std::string_view utf8, const TFont& font, int factor) {
 
 TextRenderer::OpenSize& TextRenderer::Open(const TFont& font, int factor) {
   const ResolvedFont& resolved = Resolve(font.Name);
-  const int pixels = PointsToPixels(font.Size) * factor;
+  const int pixels = FormScale::Whole(factor).ToPixels(PointsToPixels(font.Size));
   const auto found = std::find_if(open_.begin(), open_.end(), [&](const OpenSize& o) {
     return o.pixels == pixels && o.file == resolved.File;
   });
@@ -187,7 +189,9 @@ const FaceData& TextRenderer::Bytes(const ResolvedFont& face) {
 }
 
 Extent TextRenderer::Measure(std::string_view utf8, const TFont& font, int factor) {
-  const auto inForm = [factor](int pixels) { return (pixels + factor - 1) / factor; };
+  const auto inForm = [scale = FormScale::Whole(factor)](int pixels) {
+    return scale.FormOfPixels(pixels);
+  };
   if (const GlyphSet* glyphs = Glyphs(utf8, font, factor)) {
     const Extent extent = glyphs->Measure(utf8);
     return {inForm(extent.Width), inForm(extent.Height)};

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "platform/platform.h"
+#include "window/ports/platform.h"
 
 namespace quorvel {
 namespace {

@@ -23,6 +23,10 @@ class WindowFrame {
 
 struct VideoDriver;
 
+// The driver SDL's video runs on, with the platform's traits for it
+// (DriverTraits); one that shows nothing when it does not run.
+VideoDriver CurrentVideoDriver();
+
 // The frame for `window` on SDL's video driver `driver`: the platform's own where
 // the driver needs one (on Wayland our own shared-memory buffers on SDL's
 // surface), elsewhere SDL's window surface. Errors name the driver and SDL's reason.

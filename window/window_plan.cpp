@@ -20,10 +20,11 @@ WindowPlan PlanWindow(const VideoDriver& driver, const TForm& form) {
   if (!screen)
     return plan;
   plan.factor = FittingFactor(screen->factor, {form.Width(), form.Height()}, screen->desktop);
-  plan.width *= plan.factor;
-  plan.height *= plan.factor;
+  const FormScale scale = FormScale::Whole(plan.factor);
+  plan.width = scale.ToWindow(plan.width);
+  plan.height = scale.ToWindow(plan.height);
   const ScreenPoint at =
-      PlaceWindow({form.ScreenLeft() * plan.factor, form.ScreenTop() * plan.factor},
+      PlaceWindow({scale.ToWindow(form.ScreenLeft()), scale.ToWindow(form.ScreenTop())},
                   {plan.width, plan.height}, screen->desktop);
   plan.x = at.x;
   plan.y = at.y;

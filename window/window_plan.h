@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
-#include "platform/platform.h"
 #include "rules/form.h"
+#include "window/ports/platform.h"
 
 namespace quorvel {
 

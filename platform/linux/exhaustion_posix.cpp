@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "platform/exhaustion.h"
+#include "window/ports/exhaustion.h"
 
 namespace quorvel {
 namespace {

@@ -8,24 +8,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/linux/file_descriptor.h"
+
 namespace quorvel {
 namespace {
-
-// Closes the descriptor on every way out.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0)
-      close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 const char* NotAFile(mode_t mode) {
   if (S_ISFIFO(mode))
@@ -89,11 +75,11 @@ std::string_view TagName(std::string_view xml, std::size_t from) {
 
 std::optional<std::string> ReadConfigFile(const std::string& path, std::size_t limit) {
   // Without blocking, so that a FIFO with no writer does not hold the open.
-  const Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (file.get() < 0)
+  const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (file.Get() < 0)
     return std::nullopt;
   struct stat status {};
-  if (fstat(file.get(), &status) != 0)
+  if (fstat(file.Get(), &status) != 0)
     return std::nullopt;
   if (const char* kind = NotAFile(status.st_mode))
     throw std::runtime_error("the font configuration " + path + " is " + kind + ", not a file");
@@ -105,7 +91,7 @@ std::optional<std::string> ReadConfigFile(const std::string& path, std::size_t l
   text.resize(limit + 1);
   std::size_t have = 0;
   while (have < text.size()) {
-    const ssize_t got = read(file.get(), text.data() + have, text.size() - have);
+    const ssize_t got = read(file.Get(), text.data() + have, text.size() - have);
     if (got < 0 && errno == EINTR)
       continue;
     if (got < 0)

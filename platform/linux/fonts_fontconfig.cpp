@@ -11,7 +11,7 @@
 
 #include "platform/linux/fontconfig_file.h"
 #include "platform/linux/fontconfig_handles.h"
-#include "window/fonts.h"
+#include "window/ports/fonts.h"
 
 namespace quorvel {
 namespace {

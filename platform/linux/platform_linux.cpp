@@ -15,7 +15,8 @@
 #include "platform/linux/wayland_frame.h"
 #include "platform/linux/x11_error_box.h"
 #include "platform/linux/x11_screen.h"
-#include "platform/platform.h"
+#include "window/ports/platform.h"
+#include "window/window_frame.h"
 
 // Xlib's interface for extensions, for its per-display event hooks; last, as it
 // defines min and max as macros.
@@ -239,7 +240,7 @@ void ChooseVideoDrivers() {
 // say): the stored place on SDL's own surface.
 VideoDriver DriverTraits(const std::string& name) {
   VideoDriver driver{.name = name};
-  if (driver.name.empty() || driver.name == "offscreen" || driver.name == "dummy")
+  if (!ShowsWindows(driver.name))
     return driver;
   driver.showsWindows = true;
   if (driver.name == "wayland") {

@@ -12,6 +12,9 @@
 #include <string>
 #include <utility>
 
+#include "desktop/scale_factor.h"
+#include "platform/linux/file_descriptor.h"
+
 namespace quorvel {
 namespace {
 
@@ -22,21 +25,6 @@ constexpr std::size_t kMostBuffers = 3;
 std::runtime_error WaylandError(const std::string& what) {
   return std::runtime_error("cannot " + what + " (wayland): " + std::strerror(errno));
 }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0)
-      close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
@@ -192,7 +180,7 @@ void WaylandFrame::Present(std::span<const SDL_Rect> damage) {
   }
   buffer.AttachTo(*surface_, *frame_);
   // The compositor's scale for this window: pixels per surface unit.
-  const int scale = points > 0 ? std::max(1, frame_->w / points) : 1;
+  const int scale = FormScale::PixelsPerCoordinate(points, frame_->w);
   if (scale != bufferScale_) {
     wl_surface_set_buffer_scale(surface_, scale);
     bufferScale_ = scale;

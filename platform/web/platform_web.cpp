@@ -8,8 +8,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/platform.h"
+#include "desktop/scale_factor.h"
+#include "desktop/video_drivers.h"
 #include "window/fatal_error.h"
+#include "window/ports/platform.h"
 #include "window/sdl_handles.h"
 
 namespace quorvel {
@@ -139,7 +141,7 @@ void ChooseVideoDrivers() {
 // put on the canvas (MakeNativeFrame).
 VideoDriver DriverTraits(const std::string& name) {
   VideoDriver driver{.name = name};
-  if (driver.name.empty() || driver.name == "offscreen" || driver.name == "dummy")
+  if (!ShowsWindows(driver.name))
     return driver;
   driver.showsWindows = true;
   driver.leavingReports = true;
@@ -166,8 +168,8 @@ void PlatformHooks::Watch(SDL_Window* window) {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window, &width, &height);
-  const int ratio = WholePixelRatio();
-  emscripten_set_element_css_size("#canvas", width / ratio, height / ratio);
+  const FormScale scale = FormScale::Whole(WholePixelRatio());
+  emscripten_set_element_css_size("#canvas", scale.ToForm(width), scale.ToForm(height));
 }
 
 bool PlatformHooks::Destroyed(const SDL_Event& /*event*/) const {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "window/fonts.h"
 #include "window/handle.h"
+#include "window/ports/fonts.h"
 
 namespace quorvel {
 namespace {

@@ -3,7 +3,8 @@
 #include <string>
 
 #include "desktop/scale_factor.h"
-#include "platform/platform.h"
+#include "desktop/video_drivers.h"
+#include "window/ports/platform.h"
 
 namespace quorvel {
 
@@ -27,7 +28,7 @@ void ChooseVideoDrivers() {}
 // and the platform reads the desktop for the place and scale.
 VideoDriver DriverTraits(const std::string& name) {
   VideoDriver driver{.name = name};
-  if (driver.name.empty() || driver.name == "offscreen" || driver.name == "dummy")
+  if (!ShowsWindows(driver.name))
     return driver;
   driver.showsWindows = true;
   driver.leavingReports = true;

@@ -1,4 +1,4 @@
-#include "platform/process_guard.h"
+#include "window/ports/process_guard.h"
 
 namespace quorvel {
 

@@ -195,6 +195,23 @@ TEST(FormScale, PutsAPointerInTheFormPixelItLiesInsideAndOutsideTheWindow) {
   }
 }
 
+// A surface of any size, a last partial form pixel included, and SDL's two
+// widths of one window, however odd they come (a window not yet sized, a
+// compositor giving fewer pixels than coordinates).
+TEST(FormScale, CountsFormPixelsOfASurfaceAndPixelsPerWindowCoordinate) {
+  EXPECT_EQ(FormScale::Whole(2).FormOfPixels(1376, 892), (TRect{0, 0, 688, 446}));
+  EXPECT_EQ(FormScale::Whole(2).FormOfPixels(1377, 891), (TRect{0, 0, 689, 446}));
+  EXPECT_EQ(FormScale::Whole(3).FormOfPixels(0, 1), (TRect{0, 0, 0, 1}));
+  EXPECT_EQ(FormScale::Whole(2).ToPixels(TRect{3, 4, 5, 6}), (TRect{6, 8, 10, 12}));
+  const struct {
+    int coordinates, pixels, expected;
+  } widths[] = {{688, 688, 1}, {688, 1376, 2}, {688, 2064, 3}, {688, 1377, 2},
+                {688, 344, 1}, {0, 1376, 1},   {-1, 1376, 1},  {688, 0, 1}};
+  for (const auto& w : widths)
+    EXPECT_EQ(FormScale::PixelsPerCoordinate(w.coordinates, w.pixels), w.expected)
+        << w.coordinates << " coordinates, " << w.pixels << " pixels";
+}
+
 struct X11Case {
   const char* name;
   X11Readings readings;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/bands.h"
+#include "tests/e2e/banner_flicker.h"
 #include "tests/e2e/game_processes.h"
 #include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
@@ -80,29 +81,8 @@ TEST_F(Routing, ThePointerBetweenTheBannerTextsEndsKeepsThemAlternatingAtRest) {
   game_.MoveTo(between);
   ASSERT_TRUE(AwaitGrownClock()) << "the clock did not reach 72 points; " << game_.GameState();
 
-  const std::vector<pid_t> processes = GameProcesses(game_.GamePid());
-  const SteadyClock::time_point restFrom = SteadyClock::now();
-  const double cpuFrom = CpuSeconds(processes);
-  std::optional<std::string> shown;
-  int changes = 0;
-  while (SteadyClock::now() - restFrom < kRestAfterGrowth) {
-    const Awaited changed = game_.AwaitClient([&](const Pixels& shot) {
-      const std::optional<std::string> read = ReadBanner(shot);
-      if (!read || read == shown)
-        return false;
-      shown = read;
-      return true;
-    });
-    ASSERT_TRUE(changed.met) << "the banner rested on " << shown.value_or("no clear text")
-                             << " after " << changes << " changes; " << game_.GameState();
-    ++changes;
-  }
-  const double wall = std::chrono::duration<double>(SteadyClock::now() - restFrom).count();
-  const double cpu = CpuSeconds(processes) - cpuFrom;
-  RecordProperty("banner_changes", changes);
-  RecordProperty("cpu_share_percent", static_cast<int>(100 * cpu / wall));
-  // A loop that spun would take a whole processor.
-  EXPECT_LT(cpu, wall / 2) << cpu << " s of processor time in " << wall << " s";
+  EXPECT_TRUE(KeepsFlickering(
+      game_, [this](const Pixels& shot) { return ReadBanner(shot); }, kRestAfterGrowth));
 }
 
 // The field positions whose following one also leaves the clock on the top band

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/e2e/bands.h"
+#include "tests/e2e/banner_flicker.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/expected_frame.h"
 #include "tests/e2e/fast_clock.h"
@@ -111,46 +112,29 @@ class WaylandWindow : public ::testing::TestWithParam<int> {
   void ClickAt(Point form) { game_.ClickAt(Scaled(form, scale_)); }
 
   // On failure the game's protocol log stays, to be looked at.
-  void TearDown() override {
-    if (HasFailure()) {
-      std::cerr << "the game's Wayland protocol log: " << log_.string() << '\n';
-      return;
-    }
-    std::error_code ignored;
-    std::filesystem::remove(log_, ignored);
-  }
+  void TearDown() override { nested_.KeepLogIf(HasFailure()); }
 
   GameSetup WestonSetup() {
     return {
         .screen = {.width = 1280 * scale_, .height = 1024 * scale_},
         .prepare = [this](RunningGame& game) { StartWeston(game); },
-        .environment =
-            [this](const XSession&) {
-              // The protocol as the game speaks it, to read its app id and title from.
-              return EnvironmentWith(WestonGameEnvironment(runtime_, socket_), "WAYLAND_DEBUG",
-                                     "client");
-            },
+        // The protocol as the game speaks it, to read its app id and title from.
+        .environment = [this](const XSession&) { return nested_.GameEnvironment(); },
         .clientArea = {},
         .parking = Parking(),
         .command = command_,
-        .gameOutput = log_.string(),
+        .gameOutput = nested_.LogPath().string(),
     };
   }
 
   void StartWeston(RunningGame& game) {
-    // No fading in of the screen or of new windows: every frame read is the game's own.
-    std::ofstream(config_) << "[shell]\nanimation=none\nstartup-animation=none\n";
-    weston_ = &game.StartBeside(NestedWeston(
-        game.X(), runtime_, socket_,
-        {"--config=" + config_.string(), "--width=" + std::to_string(kOutputWidth),
-         "--height=" + std::to_string(kOutputHeight), "--scale=" + std::to_string(scale_)}));
-    AwaitWeston(*weston_, runtime_, socket_);
+    weston_ = &nested_.Start(
+        game, "",
+        {"--width=" + std::to_string(kOutputWidth), "--height=" + std::to_string(kOutputHeight),
+         "--scale=" + std::to_string(scale_)});
   }
 
-  std::string Log() const {
-    std::ifstream file(log_);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  }
+  std::string Log() const { return nested_.Log(); }
 
   // Outside the output: weston takes no pointer events from a pointer that was
   // already inside its X window when the window appeared.
@@ -168,11 +152,7 @@ class WaylandWindow : public ::testing::TestWithParam<int> {
 
   const int scale_ = GetParam();
   const std::vector<std::string> command_ = {};
-  RuntimeDirectory runtime_;
-  const std::string socket_ = "quorvel-" + std::to_string(getpid());
-  const std::filesystem::path config_ = runtime_.Path() / "weston.ini";
-  const std::filesystem::path log_ =
-      runtime_.Path().parent_path() / ("quorvel-wayland-" + std::to_string(getpid()) + ".log");
+  GameWeston nested_{"wayland"};
   ChildProcess* weston_ = nullptr;  // the game's companion, started before the game
   RunningGame game_{WestonSetup()};
   Awaited located_;
@@ -272,30 +252,12 @@ TEST_P(WaylandWindow, ThePointerBetweenTheBannerTextsEndsKeepsThemAlternatingAtR
       kDeadline + milliseconds{3200});
   ASSERT_TRUE(grown.met) << "the clock did not reach 72 points; " << game_.GameState();
 
-  const std::vector<pid_t> processes = GameProcesses(game_.GamePid());
-  const SteadyClock::time_point restFrom = SteadyClock::now();
-  const double cpuFrom = CpuSeconds(processes);
-  std::optional<std::string> shown;
-  int changes = 0;
-  while (SteadyClock::now() - restFrom < milliseconds{2000}) {
-    const Awaited changed = game_.AwaitClient([&](const Pixels& shot) {
-      const std::optional<std::string> read =
-          ClearBest(Rank(shot, Scaled(kBanner, scale_), banners, clAqua));
-      if (!read || read == shown)
-        return false;
-      shown = read;
-      return true;
-    });
-    ASSERT_TRUE(changed.met) << "the banner rested on " << shown.value_or("no clear text")
-                             << " after " << changes << " changes; " << game_.GameState();
-    ++changes;
-  }
-  const double wall = std::chrono::duration<double>(SteadyClock::now() - restFrom).count();
-  const double cpu = CpuSeconds(processes) - cpuFrom;
-  RecordProperty("banner_changes", changes);
-  RecordProperty("cpu_share_percent", static_cast<int>(100 * cpu / wall));
-  // A loop that spun would take a whole processor.
-  EXPECT_LT(cpu, wall / 2) << cpu << " s of processor time in " << wall << " s";
+  EXPECT_TRUE(KeepsFlickering(
+      game_,
+      [&](const Pixels& shot) {
+        return ClearBest(Rank(shot, Scaled(kBanner, scale_), banners, clAqua));
+      },
+      milliseconds{2000}));
 }
 
 // As on X11 (routing_e2e_test.cpp): "Т" hides the about screen at the first click
@@ -360,7 +322,7 @@ TEST_P(WaylandWindow, ACompositorThatEndsEndsTheGameWithOneLineAndStatusOne) {
   EXPECT_TRUE(status->Exited() && status->Code() == 1) << status->Describe();
   // The protocol log comes first; the game's own line is the last.
   const std::string log = Log();
-  const std::string line = "quorvel: lost the connection to the display " + socket_ + "\n";
+  const std::string line = "quorvel: lost the connection to the display " + nested_.Socket() + "\n";
   ASSERT_GE(log.size(), line.size());
   EXPECT_EQ(log.substr(log.size() - line.size()), line)
       << "the log ends: " << log.substr(log.size() - std::min<std::size_t>(log.size(), 300));

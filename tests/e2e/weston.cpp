@@ -1,9 +1,13 @@
 #include "tests/e2e/weston.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -62,6 +66,39 @@ std::vector<std::string> WestonGameEnvironment(const RuntimeDirectory& runtime,
     environment = EnvironmentWith(std::move(environment), "LSAN_OPTIONS",
                                   std::string(lsan) + ":detect_leaks=0");
   return environment;
+}
+
+GameWeston::GameWeston(const std::string& name)
+    : socket_("quorvel-" + name + "-" + std::to_string(getpid())),
+      config_(runtime_.Path() / "weston.ini"),
+      log_(runtime_.Path().parent_path() / (socket_ + ".log")) {}
+
+ChildProcess& GameWeston::Start(RunningGame& game, const std::string& outputs,
+                                std::vector<std::string> arguments) {
+  std::ofstream(config_) << "[shell]\nanimation=none\nstartup-animation=none\n" << outputs;
+  arguments.insert(arguments.begin(), "--config=" + config_.string());
+  ChildProcess& weston =
+      game.StartBeside(NestedWeston(game.X(), runtime_, socket_, std::move(arguments)));
+  AwaitWeston(weston, runtime_, socket_);
+  return weston;
+}
+
+std::vector<std::string> GameWeston::GameEnvironment() const {
+  return EnvironmentWith(WestonGameEnvironment(runtime_, socket_), "WAYLAND_DEBUG", "client");
+}
+
+std::string GameWeston::Log() const {
+  std::ifstream file(log_);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void GameWeston::KeepLogIf(bool failed) const {
+  if (failed) {
+    std::cerr << "the game's Wayland protocol log: " << log_.string() << '\n';
+    return;
+  }
+  std::error_code ignored;
+  std::filesystem::remove(log_, ignored);
 }
 
 std::optional<Rect> FindClient(const Pixels& output, int scale) {

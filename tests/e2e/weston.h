@@ -7,6 +7,7 @@
 
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/pixels.h"
+#include "tests/e2e/running_game.h"
 #include "tests/e2e/x_session.h"
 
 namespace quorvel::e2e {
@@ -46,6 +47,37 @@ void AwaitWeston(ChildProcess& weston, const RuntimeDirectory& runtime, const st
 // none of our code.
 std::vector<std::string> WestonGameEnvironment(const RuntimeDirectory& runtime,
                                                const std::string& socket);
+
+// One nested weston for a test's game, and what goes with it: a runtime
+// directory of its own, a socket named for the test, a weston.ini without
+// animations (every frame read is then the game's own) and a file beside the
+// runtime directory for the game's output, its Wayland protocol log.
+class GameWeston {
+ public:
+  // `name` tells this test's socket and log apart: quorvel-NAME-PID.
+  explicit GameWeston(const std::string& name);
+
+  // Starts weston beside `game`, nested on its Xvfb, with `outputs` after the
+  // [shell] section of its weston.ini and `arguments` after its own, and waits
+  // until it listens.
+  ChildProcess& Start(RunningGame& game, const std::string& outputs,
+                      std::vector<std::string> arguments);
+  // The game's environment on it (WestonGameEnvironment), its protocol logged.
+  std::vector<std::string> GameEnvironment() const;
+
+  const RuntimeDirectory& Runtime() const { return runtime_; }
+  const std::string& Socket() const { return socket_; }
+  const std::filesystem::path& LogPath() const { return log_; }
+  std::string Log() const;
+  // Keeps the log of a failed test, saying where it is; removes it otherwise.
+  void KeepLogIf(bool failed) const;
+
+ private:
+  RuntimeDirectory runtime_;
+  std::string socket_;
+  std::filesystem::path config_;
+  std::filesystem::path log_;
+};
 
 // The game's client area, drawn at `scale`, in a grab of one of weston's
 // outputs: the form's width where the aqua is, its top where the bands and field

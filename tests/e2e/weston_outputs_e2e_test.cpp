@@ -107,14 +107,7 @@ class WestonOutputs : public ::testing::Test {
  protected:
   WestonOutputs(const Output& start, Displays displays) : start_(start), displays_(displays) {}
 
-  void TearDown() override {
-    if (HasFailure()) {
-      std::cerr << "the game's Wayland protocol log: " << log_.string() << '\n';
-      return;
-    }
-    std::error_code ignored;
-    std::filesystem::remove(log_, ignored);
-  }
+  void TearDown() override { nested_.KeepLogIf(HasFailure()); }
 
   GameSetup WestonSetup() {
     return {
@@ -123,30 +116,27 @@ class WestonOutputs : public ::testing::Test {
         .environment = [this](const XSession& x) { return GameEnvironment(x); },
         .clientArea = {},
         .parking = kParking,
-        .gameOutput = log_.string(),
+        .gameOutput = nested_.LogPath().string(),
     };
   }
 
   std::vector<std::string> GameEnvironment(const XSession& x) const {
-    std::vector<std::string> environment = WestonGameEnvironment(runtime_, socket_);
+    // The protocol as the game speaks it: which outputs it was told it is on.
+    std::vector<std::string> environment = nested_.GameEnvironment();
     if (displays_ != Displays::WaylandOnly)
       environment = EnvironmentWith(std::move(environment), "DISPLAY", x.DisplayName());
-    // The protocol as the game speaks it: which outputs it was told it is on.
-    environment = EnvironmentWith(std::move(environment), "WAYLAND_DEBUG", "client");
     if (displays_ == Displays::BothChoosingWayland)
       environment = EnvironmentWith(std::move(environment), "SDL_VIDEODRIVER", "wayland");
     return environment;
   }
 
   void StartWeston(RunningGame& game) {
-    std::ofstream(config_) << "[shell]\nanimation=none\nstartup-animation=none\n"
-                           << "[output]\nname=X1\nmode=1000x740\nscale=1\n"
-                           << "[output]\nname=X2\nmode=1000x740\nscale=2\n";
-    ChildProcess& weston = game.StartBeside(NestedWeston(
-        game.X(), runtime_, socket_,
-        {"--config=" + config_.string(), "--output-count=2",
-         "--width=" + std::to_string(kOutputWidth), "--height=" + std::to_string(kOutputHeight)}));
-    AwaitWeston(weston, runtime_, socket_);
+    ChildProcess& weston =
+        nested_.Start(game,
+                      "[output]\nname=X1\nmode=1000x740\nscale=1\n"
+                      "[output]\nname=X2\nmode=1000x740\nscale=2\n",
+                      {"--output-count=2", "--width=" + std::to_string(kOutputWidth),
+                       "--height=" + std::to_string(kOutputHeight)});
     const auto until = SteadyClock::now() + kStartDeadline;
     const auto waitFor = [&](const std::function<bool()>& ready, const std::string& what) {
       while (!ready()) {
@@ -288,18 +278,11 @@ class WestonOutputs : public ::testing::Test {
     return AwaitBannerDrawnFor(output);
   }
 
-  std::string Log() const {
-    std::ifstream file(log_);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  }
+  std::string Log() const { return nested_.Log(); }
 
   const Output& start_;
   const Displays displays_;
-  RuntimeDirectory runtime_;
-  const std::string socket_ = "quorvel-outputs-" + std::to_string(getpid());
-  const std::filesystem::path config_ = runtime_.Path() / "weston.ini";
-  const std::filesystem::path log_ =
-      runtime_.Path().parent_path() / ("quorvel-outputs-" + std::to_string(getpid()) + ".log");
+  GameWeston nested_{"outputs"};
   RunningGame game_{WestonSetup()};
   TextRenderer text_;
   int scaleShown_ = 1;

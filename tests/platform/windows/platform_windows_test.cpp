@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "platform/platform.h"
+#include "window/ports/platform.h"
 
 namespace quorvel {
 namespace {

@@ -58,9 +58,6 @@ struct VideoDriver {
 // What the platform knows of the SDL video driver named `name` (SDL's name for it).
 VideoDriver DriverTraits(const std::string& name);
 
-// The driver SDL's video runs on; one that shows nothing when it does not run.
-VideoDriver CurrentVideoDriver();
-
 // Where the desktop lets the window go, and the whole scale factor it asks for
 // (DesktopScreen, placement.h); empty where the platform cannot tell. Asked only
 // of a driver whose placement is the desktop's.
