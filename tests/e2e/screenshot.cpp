@@ -1,6 +1,6 @@
 // Takes the README's picture of the window: starts the game as built on an Xvfb
 // of its own, as a player starts it, and keeps the first grab of its client area
-// that equals a full repaint of the game in its first seconds of play, so the
+// that equals the form drawn whole in its first seconds of play, so the
 // picture is a whole frame the player sees and never a half-pushed one. Writes
 // it as a binary PPM (scripts/screenshot turns it into the PNG).
 //
@@ -15,6 +15,7 @@
 #include "tests/e2e/bands.h"
 #include "tests/e2e/expected_frame.h"
 #include "tests/e2e/running_game.h"
+#include "window/text.h"
 
 namespace quorvel::e2e {
 namespace {
@@ -31,7 +32,7 @@ int Take(const std::string& out) {
   std::unordered_set<std::uint64_t> play;
   for (Millis t = 0; t <= kPlayStates; t += kClockStep) {
     model.AdvanceTo(t);
-    play.insert(Digest(FullRepaint(model, text)));
+    play.insert(Digest(WholeDrawn(model)));
   }
 
   RunningGame game;
