@@ -59,10 +59,14 @@ void TControl::DamageMove() {
     DamageResize(old);
 }
 
+// A self-sizing label whose extent is still to be taken damages the extent it
+// will be painted with: the one it was last painted with, if it was, was
+// recorded by the change that made it stale.
 void TControl::Changed() const {
-  TForm& form = Owner();
-  if (form.MayShow(*this))
-    form.DamageIn(*this, BoundsRect());
+  if (sizeStale_)
+    Owner().DamageBounds(*this);
+  else
+    Owner().DamageIn(*this, bounds_);
 }
 
 // What differs on screen between the old rectangle and the new one. Whatever a
@@ -75,7 +79,7 @@ void TControl::DamageResize(const TRect& old) const {
     form.DamageAll();
     return;
   }
-  if (!form.MayShow(*this))
+  if (!Showing())
     return;
   const TRect& now = bounds_;
   const bool sameCorner = old.Left == now.Left && old.Top == now.Top;
@@ -195,7 +199,7 @@ TLabel::TLabel(TForm& owner, std::string name, TControl& parent, TRect bounds)
     : TControl(owner, std::move(name), ComponentKind::Label, &parent, bounds) {}
 
 // The old text's rectangle and the new one's are damaged; the new extent is
-// measured now only when it shows, else when something reads it.
+// measured when the damage is placed, if it shows, else when something reads it.
 void TLabel::SetCaption(std::string_view caption) {
   if (caption_ == caption)
     return;

@@ -138,14 +138,45 @@ void TForm::TextsMeasureAnew() {
 void TForm::DamageIn(const TControl& control, const TRect& rect) {
   if (creating_ || !control.Showing())
     return;
-  damage_.Add(ShownPart(control, rect));
+  Record({&control, rect});
 }
 
-bool TForm::MayShow(const TControl& control) const {
+void TForm::DamageBounds(const TControl& control) {
   if (creating_ || !control.Showing())
-    return false;
-  const TControl* parent = control.Parent();
-  return parent == nullptr || !IsEmpty(ShownPart(*parent, parent->BoundsRect()));
+    return;
+  Record({&control, std::nullopt});
+}
+
+// A control's damage often comes twice in a step (before and after a change that
+// keeps its extent): one record does.
+void TForm::Record(const Recorded& damage) {
+  const auto end = recorded_.begin() + static_cast<std::ptrdiff_t>(recordedCount_);
+  if (std::find(recorded_.begin(), end, damage) != end)
+    return;
+  if (recordedCount_ == recorded_.size()) {
+    recordedCount_ = 0;
+    DamageAll();
+    return;
+  }
+  recorded_[recordedCount_++] = damage;
+}
+
+void TForm::PlaceDamage() {
+  DamageMoves();
+  for (std::size_t i = 0; i < recordedCount_; ++i) {
+    const Recorded& damage = recorded_[i];
+    const TControl* parent = damage.control->Parent();
+    if (damage.rect) {
+      damage_.Add(ShownPart(*damage.control, *damage.rect));
+    } else if (parent == nullptr || Uncovered(*parent)) {
+      damage_.Add(ShownPart(*damage.control, damage.control->BoundsRect()));
+    }
+  }
+  recordedCount_ = 0;
+}
+
+bool TForm::Uncovered(const TControl& parent) const {
+  return parent.Parent() == nullptr || !IsEmpty(ShownPart(parent, parent.BoundsRect()));
 }
 
 TRect TForm::ShownPart(const TControl& control, TRect rect) const {

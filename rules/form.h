@@ -58,24 +58,26 @@ class TForm : public TControl {
   // Damage: what must be painted again, in client coordinates. The whole client
   // area is damaged when the form has been built, as nothing was painted yet.
   const Region& Damage() {
-    DamageMoves();
+    PlaceDamage();
     return damage_;
   }
   bool NeedsRepaint() { return !Damage().Empty(); }
   void Painted() {
-    DamageMoves();
+    PlaceDamage();
     damage_.Clear();
   }
   // The whole client area, as when the window system lost what it showed.
   void Invalidate() { DamageAll(); }
   void DamageAll();
-  // Records `rect`, in the coordinates of `control`'s parent, as far as it shows:
+  // Records `rect`, in the coordinates of `control`'s parent. What of it shows is
+  // worked out when the damage is read, with the layout the frame is painted in:
   // clipped to every parent and to the client area, less what visible panels
-  // above `control` or above a parent of it cover.
+  // above `control` or above a parent of it cover. A later change of the same step
+  // may uncover what an earlier one covered (a band that shrinks and grows back).
   void DamageIn(const TControl& control, const TRect& rect);
-  // Whether anything `control` draws can show: it and its parents are visible and
-  // its parent is not entirely covered. A hidden form being built shows nothing.
-  bool MayShow(const TControl& control) const;
+  // The same for `control`'s rectangle as it stands when the damage is read: a
+  // self-sizing label takes its extent then, and only if its parent shows at all.
+  void DamageBounds(const TControl& control);
   // `control` has moved or resized; its damage is recorded before the next paint.
   void Moved(TControl& control);
 
@@ -102,7 +104,13 @@ class TForm : public TControl {
   // `rect` in the coordinates of `control`'s parent, reduced to what shows of it,
   // in client coordinates.
   TRect ShownPart(const TControl& control, TRect rect) const;
+  // Whether anything drawn on `parent` can show: it is not entirely covered.
+  bool Uncovered(const TControl& parent) const;
   void DamageMoves();
+  struct Recorded;
+  void Record(const Recorded& damage);
+  // The step's moves and recorded damage, placed in the layout as it now stands.
+  void PlaceDamage();
 
   TextMeasure measure_;
   std::string caption_;
@@ -115,6 +123,16 @@ class TForm : public TControl {
   std::vector<TTimer*> timers_;
   Millis now_ = 0;
   Region damage_;
+  // Damage recorded in a control's parent's coordinates and not yet placed; no
+  // rectangle stands for the control's own when placed. More than this many
+  // different ones in a step and the whole client area is damaged instead.
+  struct Recorded {
+    const TControl* control = nullptr;
+    std::optional<TRect> rect;
+    friend bool operator==(const Recorded&, const Recorded&) = default;
+  };
+  std::array<Recorded, 16> recorded_{};
+  std::size_t recordedCount_ = 0;
   // Controls moved since the damage was last read; more than this many at once
   // and the earliest is damaged at once.
   std::array<TControl*, 8> moved_{};

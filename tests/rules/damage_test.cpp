@@ -114,6 +114,25 @@ INSTANTIATE_TEST_SUITE_P(
                    [](TForm1& f) { Play(f, 4); },
                    [](TForm1& f) { f.Label1.SetCaption("0:01"); },
                    {}},
+        // Damage is placed in the layout the frame is painted in: the clock's
+        // step, made while the top band was too short to show it, shows once a
+        // loss in the same step gives the band back its 140 rows.
+        DamageCase{"ClockStepAtAJumpUndoneByALoss",
+                   [](TForm1& f) { Play(f, 140); },
+                   [](TForm1& f) {
+                     Play(f, 4);
+                     f.Label1.SetCaption("0:04");
+                     Lost(f);
+                   },
+                   {{12, 7, 22, 13}, {104, 164, 384, 120}}},
+        DamageCase{"ClockStepWhileItsBandIsEmptyForAMoment",
+                   [](TForm1& f) { Play(f, 140); },
+                   [](TForm1& f) {
+                     Play(f, 0);
+                     f.Label1.SetCaption("0:01");
+                     Play(f, 140);
+                   },
+                   {{12, 7, 22, 13}}},
         DamageCase{"HiddenBanner", {}, [](TForm1& f) { f.Label2.SetCaption("Ещё Раз ?!?"); }, {}},
         DamageCase{
             "ClockUnderTheAboutScreen", About, [](TForm1& f) { f.Label1.SetCaption("0:01"); }, {}},
@@ -178,14 +197,31 @@ TEST(LazyExtent, HiddenLabelsAreMeasuredOnlyWhenReadAndThenExactly) {
   EXPECT_EQ(form.Label6.Height(), 11 + 2);
 }
 
-TEST(LazyExtent, AShownLabelIsMeasuredAsItChanges) {
+// Once per step, when its damage is placed, however often it changed.
+TEST(LazyExtent, AShownLabelIsMeasuredWhenItsDamageIsPlaced) {
   CountingMeasure counter;
   TForm1 form(counter.Measure());
   form.Painted();
   form.Label1.SetCaption("0:01");
-  EXPECT_EQ(counter.Calls("0:01"), 1);
+  form.Label1.SetCaption("0:02");
+  EXPECT_EQ(counter.Calls("0:02"), 0);
+  EXPECT_EQ(Damaged(form), (std::vector<TRect>{{12, 7, 22, 13}}));
+  EXPECT_EQ(counter.Calls("0:01"), 0);
+  EXPECT_EQ(counter.Calls("0:02"), 1);
   EXPECT_EQ(form.Label1.Width(), 22);
-  EXPECT_EQ(counter.Calls("0:01"), 1);
+  EXPECT_EQ(counter.Calls("0:02"), 1);
+}
+
+// Under the about screen the clock's steps cost no measuring: nothing of it shows.
+TEST(LazyExtent, ACoveredLabelIsNotMeasured) {
+  CountingMeasure counter;
+  TForm1 form(counter.Measure());
+  About(form);
+  form.Painted();
+  form.Label1.SetCaption("0:01");
+  EXPECT_TRUE(Damaged(form).empty());
+  form.Painted();
+  EXPECT_EQ(counter.Calls("0:01"), 0);
 }
 
 }  // namespace
