@@ -2,20 +2,13 @@
 
 #include <SDL.h>
 
-#include <stdexcept>
-
-#include "window/painter.h"
 #include "window/sdl_handles.h"
 
 namespace quorvel::e2e {
 
-Pixels FullRepaint(const TForm& form, TextRenderer& text) {
+Pixels WholeDrawn(const TForm& form, oracle::WholeFrame& whole, int factor) {
   // The window surface's own format on a 24-bit X server.
-  const SurfaceHandle surface(
-      SDL_CreateRGBSurfaceWithFormat(0, form.Width(), form.Height(), 32, SDL_PIXELFORMAT_XRGB8888));
-  if (!surface)
-    throw std::runtime_error(std::string("cannot make a surface: ") + SDL_GetError());
-  Paint(form, surface.get(), text);
+  const SurfaceHandle surface = whole.Draw(form, factor, SDL_PIXELFORMAT_XRGB8888);
   Pixels pixels(surface->w, surface->h, TColor{});
   for (int y = 0; y < surface->h; ++y) {
     const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +

@@ -1,7 +1,7 @@
-// Writes frames the page must show, as the game's own painter draws a fresh form
-// offscreen after a short script of what happened to it, at a whole factor, as
-// binary PPMs. The browser test compares the page's frames with them pixel for
-// pixel.
+// Writes frames the page must show: a fresh form after a short script of what
+// happened to it, drawn whole from the model (no damage, no caches, not the
+// game's painter) at a whole factor, as binary PPMs. The browser test compares
+// the page's frames with them pixel for pixel.
 //
 //   web_model_frame FACTOR OUT [STEP...]      one frame, after the steps
 //   web_model_frame FACTOR OUT --scripts      one frame for each line of standard
@@ -37,7 +37,7 @@
 
 #include "input/loop_rules.h"
 #include "rules/form1.h"
-#include "window/painter.h"
+#include "tests/oracle/whole_frame.h"
 #include "window/sdl_handles.h"
 #include "window/text.h"
 
@@ -166,8 +166,8 @@ std::vector<std::string> Split(const std::string& line) {
   return steps;
 }
 
-void WriteFrame(const std::vector<std::string>& steps, quorvel::TextRenderer& text, int factor,
-                std::ostream& out) {
+void WriteFrame(const std::vector<std::string>& steps, quorvel::TextRenderer& text,
+                quorvel::oracle::WholeFrame& whole, int factor, std::ostream& out) {
   Model model(text, factor);
   for (const std::string& step : steps)
     model.Step(step);
@@ -175,12 +175,7 @@ void WriteFrame(const std::vector<std::string>& steps, quorvel::TextRenderer& te
   // The desktop's frame format, not the canvas's RGBA byte order: the game
   // blends its text itself, to the same colours in either, so the page must show
   // the desktop's very pixels.
-  const quorvel::SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormat(
-      0, form.Width() * factor, form.Height() * factor, 32, SDL_PIXELFORMAT_XRGB8888));
-  if (!surface)
-    throw std::runtime_error(std::string("cannot make a surface: ") + SDL_GetError());
-  text.StartFrame();
-  quorvel::Paint(form, surface.get(), text, factor);
+  const quorvel::SurfaceHandle surface = whole.Draw(form, factor, SDL_PIXELFORMAT_XRGB8888);
   out << "P6\n" << surface->w << ' ' << surface->h << "\n255\n";
   std::vector<char> row(static_cast<std::size_t>(surface->w) * 3);
   for (int y = 0; y < surface->h; ++y) {
@@ -227,8 +222,9 @@ int main(int argc, char* argv[]) {
   std::ostream& out = target == "-" ? std::cout : file;
   try {
     quorvel::TextRenderer text;
+    quorvel::oracle::WholeFrame whole;
     for (const std::vector<std::string>& steps : frames)
-      WriteFrame(steps, text, static_cast<int>(*factor), out);
+      WriteFrame(steps, text, whole, static_cast<int>(*factor), out);
   } catch (const std::invalid_argument& error) {
     std::cerr << "web_model_frame: " << error.what() << '\n';
     return 2;
