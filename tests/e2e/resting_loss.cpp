@@ -19,12 +19,28 @@ constexpr Millis kLatestUnseenLoss = 1000;
 
 }  // namespace
 
-RestingLoss::RestingLoss(int factor) : factor_(factor) {
+RestingLoss::RestingLoss(int factor, std::optional<Rect> covered)
+    : factor_(factor), covered_(covered) {
   const auto model = Model();
   for (Millis t = 0; t <= kPlayDrawn; t += 100) {
     model->AdvanceTo(t);
-    play_.emplace(Digest(WholeDrawn(*model, whole_, factor_)), t);
+    play_.emplace(Digest(Drawn(*model)), t);
   }
+}
+
+Pixels RestingLoss::Drawn(const TForm1& form) {
+  return Uncovered(WholeDrawn(form, whole_, factor_));
+}
+
+Pixels RestingLoss::Uncovered(Pixels shot) const {
+  if (!covered_)
+    return shot;
+  const Rect& r = *covered_;
+  for (int y = std::max(0, r.y * factor_); y < std::min(shot.Height(), r.Bottom() * factor_); ++y) {
+    for (int x = std::max(0, r.x * factor_); x < std::min(shot.Width(), r.Right() * factor_); ++x)
+      shot.Set(x, y, TColor{255, 0, 255});
+  }
+  return shot;
 }
 
 std::unique_ptr<TForm1> RestingLoss::Model() {
@@ -41,7 +57,7 @@ Pixels RestingLoss::Lost(Millis at, int step) {
   model->AdvanceTo(at);
   model->Panel3MouseMove(model->Panel3, {}, 0, 0);
   model->AdvanceTo(at + 200 * step);
-  return WholeDrawn(*model, whole_, factor_);
+  return Drawn(*model);
 }
 
 void RestingLoss::DrawEnds() {
@@ -53,9 +69,10 @@ void RestingLoss::DrawEnds() {
     ends_.emplace(Digest(Lost(at, kGrowthSteps)), at);
 }
 
-bool RestingLoss::Record(const Pixels& shot) {
-  if (seen_.empty() && !Shown(factor_ == 1 ? shot : Downsampled(shot, factor_)))
+bool RestingLoss::Record(const Pixels& grab) {
+  if (seen_.empty() && !Shown(factor_ == 1 ? grab : Downsampled(grab, factor_)))
     return false;
+  const Pixels shot = Uncovered(grab);
   const std::uint64_t digest = Digest(shot);
   if (seen_.empty() || seen_.back().digest != digest)
     seen_.push_back({digest, shot});

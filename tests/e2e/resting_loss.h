@@ -28,8 +28,9 @@ inline constexpr Point kRestingOnField{300, 296};
 class RestingLoss {
  public:
   // Draws the frames of play first, so that a game started after this is
-  // watched from its first frame.
-  explicit RestingLoss(int factor);
+  // watched from its first frame. `covered` (form pixels) is left out of every
+  // comparison: where a compositor draws its pointer into the window's pixels.
+  explicit RestingLoss(int factor, std::optional<Rect> covered = {});
 
   // Takes one grab of the client area (at the factor's size); true once it shows
   // the end of a loss's growth. Grabs before the window first shows are skipped.
@@ -47,6 +48,9 @@ class RestingLoss {
 
  private:
   std::unique_ptr<TForm1> Model();
+  // The form drawn whole, with the covered part blanked out.
+  Pixels Drawn(const TForm1& form);
+  Pixels Uncovered(Pixels shot) const;
   Pixels Lost(Millis at, int step);
   void DrawEnds();
 
@@ -56,6 +60,7 @@ class RestingLoss {
   };
 
   int factor_;
+  std::optional<Rect> covered_;
   TextRenderer text_;
   oracle::WholeFrame whole_;
   std::unordered_map<std::uint64_t, Millis> play_;
