@@ -229,8 +229,7 @@ TEST_F(WholeFrames, PlayLossGrowthAndEveryHoverAreTheFormDrawnWhole) {
   const Awaited grown =
       game.AwaitClient([&](const Pixels& shot) { return loss.Record(shot); }, kStartDeadline);
   std::vector<std::string> faults = loss.Faults();
-  std::cout << "frames seen: " << loss.FramesSeen() << ", of the loss " << loss.LossFramesSeen()
-            << "; lost at " << loss.LostAt() << " ms\n";
+  std::cout << "seen: " << loss.Summary() << '\n';
   if (!grown.met)
     faults.push_back("the game did not come to the end of a loss's growth; " + game.GameState());
   if (faults.empty())

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "tests/e2e/bands.h"
 
@@ -88,6 +89,25 @@ bool RestingLoss::Record(const Pixels& grab) {
     return false;
   lostAt_ = end->second;
   return true;
+}
+
+std::uint64_t RestingLoss::SequenceDigest() const {
+  std::uint64_t hash = 14695981039346656037u;  // FNV-1a over the frames' digests
+  for (const Seen& seen : seen_) {
+    for (int shift = 0; shift < 64; shift += 8) {
+      hash ^= (seen.digest >> shift) & 0xFF;
+      hash *= 1099511628211u;
+    }
+  }
+  return hash;
+}
+
+std::string RestingLoss::Summary() const {
+  char digest[20];
+  std::snprintf(digest, sizeof digest, "%016llx",
+                static_cast<unsigned long long>(SequenceDigest()));
+  return std::to_string(seen_.size()) + " frames, " + std::to_string(lossFrames_) +
+         " of the loss at " + std::to_string(LostAt()) + " ms, sequence digest " + digest;
 }
 
 std::vector<std::string> RestingLoss::Faults() {

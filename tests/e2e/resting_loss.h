@@ -42,9 +42,11 @@ class RestingLoss {
 
   // The clock step the loss came at (valid once Record returned true).
   Millis LostAt() const { return lostAt_.value_or(-1); }
-  // How many different frames were seen, and of them how many of the loss.
-  int FramesSeen() const { return static_cast<int>(seen_.size()); }
-  int LossFramesSeen() const { return lossFrames_; }
+  // One digest of every different frame seen, in order: two platforms that
+  // showed the same frames in the same order have the same.
+  std::uint64_t SequenceDigest() const;
+  // "N frames, M of the loss at L ms, sequence digest D": for the test's output.
+  std::string Summary() const;
 
  private:
   std::unique_ptr<TForm1> Model();

@@ -365,8 +365,7 @@ TEST_P(WaylandWindow, EveryFrameOfALossAtRestIsTheFormDrawnWhole) {
       },
       kStartDeadline);
   const std::vector<std::string> faults = loss.Faults();
-  std::cout << "frames seen: " << loss.FramesSeen() << ", of the loss " << loss.LossFramesSeen()
-            << "; lost at " << loss.LostAt() << " ms\n";
+  std::cout << "seen: " << loss.Summary() << '\n';
   EXPECT_TRUE(grown.met) << "the game did not come to the end of a loss's growth; "
                          << game_.GameState();
   for (const std::string& fault : faults)
