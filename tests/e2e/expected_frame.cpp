@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 
+#include "tests/oracle/whole_frame.h"
 #include "window/sdl_handles.h"
 
 namespace quorvel::e2e {
 
-Pixels WholeDrawn(const TForm& form, oracle::WholeFrame& whole, int factor) {
-  // The window surface's own format on a 24-bit X server.
+Pixels WholeDrawn(const TForm& form, int factor) {
+  // Its faces are opened once for all the frames a test expects.
+  static oracle::WholeFrame whole;
   const SurfaceHandle surface = whole.Draw(form, factor, SDL_PIXELFORMAT_XRGB8888);
   Pixels pixels(surface->w, surface->h, TColor{});
   for (int y = 0; y < surface->h; ++y) {

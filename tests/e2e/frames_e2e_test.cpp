@@ -18,6 +18,7 @@
 #include "tests/e2e/resting_loss.h"
 #include "tests/e2e/running_game.h"
 #include "tests/e2e/shown_game.h"
+#include "window/text.h"
 
 namespace quorvel::e2e {
 namespace {
@@ -65,7 +66,7 @@ class WholeFrames : public ShownGame {
   Pixels Step(const std::string& what, TForm1& model, const Pixels& previous,
               const std::function<void()>& act, const std::function<void(TForm1&)>& change) {
     change(model);
-    const Pixels next = WholeDrawn(model, whole_);
+    const Pixels next = WholeDrawn(model);
     EXPECT_NE(Differing(previous, next), 0) << what << " changes nothing on screen";
     act();
     ExpectTransition(what, previous, next);
@@ -73,7 +74,6 @@ class WholeFrames : public ShownGame {
   }
 
   TextRenderer text_;
-  oracle::WholeFrame whole_;
 };
 
 TEST_F(WholeFrames, PlayLossGrowthAndEveryHoverAreTheFormDrawnWhole) {
@@ -84,7 +84,7 @@ TEST_F(WholeFrames, PlayLossGrowthAndEveryHoverAreTheFormDrawnWhole) {
     const auto model = Model();
     for (Millis t = 0; t <= kPlayStates; t += 100) {
       model->AdvanceTo(t);
-      play.emplace(Digest(WholeDrawn(*model, whole_)), t);
+      play.emplace(Digest(WholeDrawn(*model)), t);
     }
   }
   const auto perFrame = (SteadyClock::now() - drawingStarted) / play.size();
@@ -122,7 +122,7 @@ TEST_F(WholeFrames, PlayLossGrowthAndEveryHoverAreTheFormDrawnWhole) {
       model->Panel1MouseMove(model->Panel1, {}, 0, 0);
       for (int step = 0; step <= kGrowthSteps; ++step) {
         model->AdvanceTo(at + 200 * step);
-        frames.emplace(Digest(WholeDrawn(*model, whole_)), Lost{at, step});
+        frames.emplace(Digest(WholeDrawn(*model)), Lost{at, step});
       }
     }
     return frames;
@@ -187,7 +187,7 @@ TEST_F(WholeFrames, PlayLossGrowthAndEveryHoverAreTheFormDrawnWhole) {
   model->AdvanceTo(grown->at);
   model->Panel1MouseMove(model->Panel1, {}, 0, 0);
   model->AdvanceTo(grown->at + 200 * (kGrowthSteps + 1));
-  Pixels frame = WholeDrawn(*model, whole_);
+  Pixels frame = WholeDrawn(*model);
   ASSERT_EQ(Differing(growth.shot, frame), 0);
 
   frame = Step(

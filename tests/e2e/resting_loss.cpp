@@ -30,7 +30,7 @@ RestingLoss::RestingLoss(int factor, std::optional<Rect> covered)
 }
 
 Pixels RestingLoss::Drawn(const TForm1& form) {
-  return Uncovered(WholeDrawn(form, whole_, factor_));
+  return Uncovered(WholeDrawn(form, factor_));
 }
 
 Pixels RestingLoss::Uncovered(Pixels shot) const {

@@ -11,7 +11,6 @@
 #include "tests/e2e/expected_frame.h"
 #include "tests/e2e/pixels.h"
 #include "tests/e2e/places.h"
-#include "tests/oracle/whole_frame.h"
 #include "window/text.h"
 
 namespace quorvel::e2e {
@@ -64,7 +63,6 @@ class RestingLoss {
   int factor_;
   std::optional<Rect> covered_;
   TextRenderer text_;
-  oracle::WholeFrame whole_;
   std::unordered_map<std::uint64_t, Millis> play_;
   // The growth's last frame of each loss the game may have come to.
   std::unordered_map<std::uint64_t, Millis> ends_;

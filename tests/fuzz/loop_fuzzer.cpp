@@ -99,6 +99,9 @@ class LoopRun {
       case Step::Close:
         loop_.Close();
         break;
+      case Step::Rescale:
+        loop_.Rescale();
+        break;
     }
     return Ended::No;
   }

@@ -27,6 +27,8 @@ namespace quorvel::fuzz {
 //   9    | i32 width, i32 height               | the window's size changes
 //  10    | -                                   | the window's pixels are lost
 //  11    | -                                   | the window system closes the window
+//  12    | -                                   | the window now draws at the other
+//        |                                     | scale (factor 1 <-> 2)
 //
 // button is taken modulo 3: left, right, middle. An input event is stamped `lag`
 // milliseconds before now, but never before the event queued ahead of it.
@@ -43,8 +45,9 @@ enum class Step : std::uint8_t {
   Resize,
   Expose,
   Close,
+  Rescale,
 };
-inline constexpr int kSteps = 12;
+inline constexpr int kSteps = 13;
 
 class ScriptReader {
  public:

@@ -58,6 +58,10 @@ struct Run {
     w.Op(Step::Resize).Put(width).Put(height);
     return *this;
   }
+  Run& Rescale() {
+    w.Op(Step::Rescale);
+    return *this;
+  }
   Run& Turns(int count, std::uint16_t apart) {
     for (int i = 0; i < count; ++i)
       Wait(apart).Turn();
@@ -167,6 +171,11 @@ int main(int argc, char** argv) {
             .Turns(2, 200)
             .Stall(~std::uint64_t{0})
             .Turn());
+  // Resting on the field's stored place from the first frame: the field's second
+  // jump puts the bottom band under the pointer in the turn of the clock's step to
+  // "0:04", while the top band is too short for the clock; the loss gives it back.
+  Write(folder, "resting_loss", Run{}.MoveTo(300, 296).Turn().Turns(6, 100));
+  Write(folder, "resting_loss_at_2", Run{}.Rescale().MoveTo(300, 296).Turn().Turns(6, 100));
   // The X under the pointer, off it and back, then its click: the loop ends there.
   Write(folder, "double_clicks_then_close",
         Run{}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rules/form1.h"
+#include "rules/region.h"
 #include "tests/test_measure.h"
 
 namespace quorvel {
@@ -150,6 +151,27 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
         DamageCase{"UnchangedValue", {}, [](TForm1& f) { f.Label1.SetCaption("0:00"); }, {}}),
     [](const auto& p) { return p.param.what; });
+
+// More different damage in one step than is kept to be placed later: none of it
+// is lost, however many there are.
+TEST(Damage, AStepOfManyChangesLosesNone) {
+  TForm1 form(testing::MeasureByCodePoints);
+  form.Painted();
+  std::string caption = "0:0";
+  std::vector<TRect> shown;
+  for (int i = 0; i < 40; ++i) {
+    caption += '0';
+    form.Label1.SetCaption(caption);
+    shown.push_back(form.Label1.BoundsRect());  // taken at once, so each is recorded
+  }
+  form.Label1.SetCaption("0:00");
+  const Region& damage = form.Damage();
+  for (const TRect& rect : shown) {
+    const auto rects = damage.Rects();
+    EXPECT_TRUE(std::ranges::any_of(rects, [&](const TRect& r) { return Encloses(r, rect); }))
+        << rect;
+  }
+}
 
 TEST(Damage, ABuiltFormIsDamagedWhole) {
   TForm1 form(testing::MeasureByCodePoints);

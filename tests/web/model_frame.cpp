@@ -1,7 +1,7 @@
-// Writes frames the page must show: a fresh form after a short script of what
-// happened to it, drawn whole from the model (no damage, no caches, not the
-// game's painter) at a whole factor, as binary PPMs. The browser test compares
-// the page's frames with them pixel for pixel.
+// Writes frames the page must show: the form after a short script of what
+// happened to it, drawn whole from its model offscreen (oracle::WholeFrame), at a
+// whole factor, as binary PPMs. The browser test compares the page's frames with
+// them pixel for pixel.
 //
 //   web_model_frame FACTOR OUT [STEP...]      one frame, after the steps
 //   web_model_frame FACTOR OUT --scripts      one frame for each line of standard
