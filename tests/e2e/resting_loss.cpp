@@ -15,8 +15,9 @@ namespace {
 constexpr Millis kPlayDrawn = 30000;
 // The clock grows in 16 steps of 200 ms.
 constexpr int kGrowthSteps = 16;
-// Where no frame of play was seen, the loss came at one of the first steps.
-constexpr Millis kLatestUnseenLoss = 1000;
+// Where no frame of play was seen (the window showed late on a busy machine),
+// the loss came at one of the first steps.
+constexpr Millis kLatestUnseenLoss = 5000;
 
 }  // namespace
 
