@@ -76,6 +76,18 @@ set_tests_properties(${wine_e2e_tests} PROPERTIES
   RESOURCE_LOCK wine_e2e_prefix
 )
 
+# Every frame of a scripted game (the pointer resting on the field's stored place
+# from the first frame, the loss, the clock's growth) held to the form drawn whole.
+add_test(NAME wine.RestingLossFrames
+  COMMAND ${host_build}/tests/e2e/e2e_tests --gtest_filter=RestingLossFrames.*)
+set_tests_properties(wine.RestingLossFrames PROPERTIES
+  ENVIRONMENT "QUORVEL_GAME_COMMAND=${wine_game};WINEPREFIX=${e2e_prefix};WINEDEBUG=-all"
+  LABELS "e2e;wine"
+  TIMEOUT 300
+  PROCESSORS 3
+  RESOURCE_LOCK wine_e2e_prefix
+)
+
 # A desktop at 192 dots per inch (a scale of 200 % in the display settings): the
 # game draws at factor 2, in a prefix of its own, one game at a time.
 set(dpi_prefix "${CMAKE_BINARY_DIR}/wineprefix-192dpi")
@@ -87,11 +99,14 @@ endif()
 # Every high-DPI check of the real-window suite, whatever their names.
 add_test(NAME wine.HighDpiWindow
   COMMAND ${host_build}/tests/e2e/e2e_tests --gtest_filter=HighDpiWindow.*)
-set_tests_properties(wine.HighDpiWindow PROPERTIES
+add_test(NAME wine.RestingLossFramesAtFactor2
+  COMMAND ${host_build}/tests/e2e/e2e_tests --gtest_filter=RestingLossFramesAtFactor2.*)
+set_tests_properties(wine.HighDpiWindow wine.RestingLossFramesAtFactor2 PROPERTIES
   ENVIRONMENT "QUORVEL_GAME_COMMAND=${wine_game};WINEPREFIX=${dpi_prefix};WINEDEBUG=-all"
   LABELS "e2e;wine"
   TIMEOUT 600
   PROCESSORS 3
+  RESOURCE_LOCK wine_dpi_prefix
 )
 
 # A shortcut's "Run: Maximised" and "Minimised", as Wine's start command passes

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "window/blend.h"
+
 namespace quorvel {
 namespace {
 
@@ -160,49 +162,15 @@ bool GlyphSet::Matches(std::string_view utf8, TTF_Font& reference) const {
   return true;
 }
 
-// Each image in the colour, its coverage as alpha, like the text renderer's surface.
-const GlyphSet::Coloured& GlyphSet::In(TColor color) {
-  for (const Coloured& known : coloured_) {
-    if (known.color == color)
-      return known;
-  }
-  Coloured made{color, {}};
-  const std::uint32_t rgb =
-      (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) | std::uint32_t{color.b};
-  for (std::size_t k = 0; k < kGlyphCount; ++k) {
-    const GlyphImage& image = images_[k];
-    if (image.width == 0 || image.rows == 0)
-      continue;
-    SurfaceHandle surface(
-        SDL_CreateRGBSurfaceWithFormat(0, image.width, image.rows, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!surface)
-      throw std::runtime_error(std::string("cannot make a glyph image: ") + SDL_GetError());
-    for (int y = 0; y < image.rows; ++y) {
-      auto* line = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                                    y * surface->pitch);
-      for (int x = 0; x < image.width; ++x)
-        line[x] =
-            (std::uint32_t{image.coverage[static_cast<std::size_t>(y * image.width + x)]} << 24) |
-            rgb;
-    }
-    SDL_SetSurfaceBlendMode(surface.get(), SDL_BLENDMODE_BLEND);
-    made.glyphs[k] = std::move(surface);
-  }
-  coloured_.push_back(std::move(made));
-  return coloured_.back();
-}
-
 void GlyphSet::Draw(std::string_view utf8, TColor color, SDL_Surface* target, int x, int y) {
-  const Coloured& glyphs = In(color);
   Lay(utf8, [&](std::size_t k, int gx, int gy, Extent box) {
-    SDL_Surface* glyph = glyphs.glyphs[k].get();
-    if (glyph == nullptr)
-      return;
-    Clipped part = ClipToBox(images_[k], gx, gy, box);
+    const GlyphImage& image = images_[k];
+    const Clipped part = ClipToBox(image, gx, gy, box);
     if (part.source.w <= 0 || part.source.h <= 0)
       return;
-    SDL_Rect to{x + part.x, y + part.y, part.source.w, part.source.h};
-    SDL_BlitSurface(glyph, &part.source, target, &to);
+    const Coverage coverage{image.coverage.data() + part.source.y * image.width + part.source.x,
+                            image.width, 1, part.source.w, part.source.h};
+    BlendInk(*target, x + part.x, y + part.y, coverage, color);
   });
 }
 
@@ -210,12 +178,6 @@ std::size_t GlyphSet::Bytes() const {
   std::size_t bytes = sizeof(GlyphSet);
   for (const GlyphImage& image : images_)
     bytes += image.coverage.size();
-  for (const Coloured& coloured : coloured_) {
-    for (const SurfaceHandle& glyph : coloured.glyphs) {
-      if (glyph)
-        bytes += sizeof(SDL_Surface) + static_cast<std::size_t>(glyph->pitch * glyph->h);
-    }
-  }
   return bytes;
 }
 

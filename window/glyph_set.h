@@ -33,18 +33,13 @@ class GlyphSet {
   // The text's extent in pixels, as the text renderer's surface for it would have.
   Extent Measure(std::string_view utf8) const;
   // Blends the text in `color` onto `target` with its top-left at (x, y), within
-  // the target's clip rectangle.
+  // the target's clip rectangle, each glyph's coverage straight onto the frame.
   void Draw(std::string_view utf8, TColor color, SDL_Surface* target, int x, int y);
 
-  // What the set holds, in bytes (images of every colour drawn in so far).
+  // What the set holds, in bytes.
   std::size_t Bytes() const;
 
  private:
-  struct Coloured {
-    TColor color;
-    std::array<SurfaceHandle, kGlyphCount> glyphs;
-  };
-
   explicit GlyphSet(const GlyphShapes& shapes, int ascent, int height);
   // Lays the text out as the text renderer does; calls place(glyph, x, y) with
   // each glyph image's top-left in the text's own box, and returns the box.
@@ -52,14 +47,12 @@ class GlyphSet {
   Extent Lay(std::string_view utf8, Place place) const;
   // The glyph images, first-composed the text renderer's way, equal to its own?
   bool Matches(std::string_view utf8, TTF_Font& reference) const;
-  const Coloured& In(TColor color);
 
   std::array<GlyphImage, kGlyphCount> images_;
   std::array<GlyphPlacement, kGlyphCount> alone_;
   std::array<std::array<GlyphShapes::Pair, kGlyphCount>, kGlyphCount> pairs_;
   int ascent_ = 0;
   int height_ = 0;
-  std::vector<Coloured> coloured_;
 };
 
 }  // namespace quorvel

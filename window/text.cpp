@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "desktop/scale_factor.h"
+#include "window/blend.h"
 
 namespace quorvel {
 namespace {
@@ -169,9 +170,7 @@ GlyphSet* TextRenderer::Glyphs(std::string_view utf8, const TFont& font, int fac
             ShapeGlyphs(bytes.data(), bytes.size(), resolved.Index, size.pixels))
       size.glyphs = GlyphSet::Make(*shapes, *size.font);
     if (size.glyphs) {
-      // The images in the first colour drawn are made with the set; more colours
-      // are rare (the clock keeps its colour) and small.
-      const std::size_t cost = size.glyphs->Bytes() * 5;
+      const std::size_t cost = size.glyphs->Bytes();
       size.use.bytes += cost;
       fontBytes_ += cost;
     }
@@ -213,10 +212,9 @@ void TextRenderer::Draw(std::string_view utf8, const TFont& font, int factor, SD
   if (GlyphSet* glyphs = Glyphs(utf8, font, factor)) {
     glyphs->Draw(utf8, font.Color, target, x, y);
   } else if (const SDL_Surface* rendered = Render(utf8, font, factor)) {
-    SDL_Rect at{x, y, rendered->w, rendered->h};
-    // Blending, as the text was rasterised onto a transparent background. SDL
-    // only reads the source; its signature predates const.
-    SDL_BlitSurface(const_cast<SDL_Surface*>(rendered), nullptr, target, &at);
+    // The text was rasterised in its colour onto a transparent background: its
+    // alpha is the coverage.
+    BlendInk(*target, x, y, AlphaOf(*rendered), font.Color);
   }
 }
 
@@ -233,9 +231,8 @@ void TextRenderer::DrawOn(TColor ground, std::string_view utf8, const TFont& fon
   if (entry == nullptr)
     return;
   SDL_Surface& rendered = *entry->surface;
-  SDL_Rect at{x, y, rendered.w, rendered.h};
   if (rendered.w * rendered.h > kLargestGrounded) {
-    SDL_BlitSurface(&rendered, nullptr, target, &at);
+    BlendInk(*target, x, y, AlphaOf(rendered), font.Color);
     return;
   }
   const Uint32 format = target->format->format;
@@ -244,9 +241,9 @@ void TextRenderer::DrawOn(TColor ground, std::string_view utf8, const TFont& fon
                                                       target->format->BitsPerPixel, format));
     if (!made)
       throw std::runtime_error(std::string("cannot make a text image: ") + SDL_GetError());
-    // Blended by the same blitter as onto the target, whose pixels there are `ground`.
+    // Blended as onto the target, whose pixels there are `ground`.
     SDL_FillRect(made.get(), nullptr, SDL_MapRGB(made->format, ground.r, ground.g, ground.b));
-    SDL_BlitSurface(&rendered, nullptr, made.get(), nullptr);
+    BlendInk(*made, 0, 0, AlphaOf(rendered), font.Color);
     SDL_SetSurfaceBlendMode(made.get(), SDL_BLENDMODE_NONE);
     if (!entry->grounded) {
       const std::size_t cost = SurfaceBytes(*made);
@@ -255,6 +252,7 @@ void TextRenderer::DrawOn(TColor ground, std::string_view utf8, const TFont& fon
     }
     entry->grounded = Grounded{ground, format, std::move(made)};
   }
+  SDL_Rect at{x, y, rendered.w, rendered.h};
   SDL_BlitSurface(entry->grounded->surface.get(), nullptr, target, &at);
 }
 

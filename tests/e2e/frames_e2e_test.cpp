@@ -3,16 +3,19 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "rules/form1.h"
 #include "tests/e2e/bands.h"
 #include "tests/e2e/expected_frame.h"
 #include "tests/e2e/places.h"
+#include "tests/e2e/resting_loss.h"
 #include "tests/e2e/running_game.h"
 #include "tests/e2e/shown_game.h"
 #include "window/text.h"
@@ -32,10 +35,10 @@ constexpr int kGrowthSteps = 16;
 // expected to take, and may land one step either side of it.
 constexpr SteadyClock::duration kAimMargin = milliseconds(500);
 
-// The whole client area, after each kind of change, must equal a full repaint of
-// the same state by the game's own painter, drawn here from a model of the form
-// driven through the same events: painting only the damage leaves nothing stale,
-// and a frame is never seen half pushed.
+// The whole client area, after each kind of change, must equal the form drawn
+// whole in the same state (no damage, no caches, not the game's painter), from a
+// model of the form driven through the same events: painting only the damage
+// leaves nothing stale, and a frame is never seen half pushed.
 class WholeFrames : public ShownGame {
  protected:
   std::unique_ptr<TForm1> Model() {
@@ -54,7 +57,7 @@ class WholeFrames : public ShownGame {
       return false;
     });
     EXPECT_TRUE(awaited.met) << what << ": " << Differing(awaited.shot, next)
-                             << " pixels differ from a full repaint; " << game_.GameState();
+                             << " pixels differ from the form drawn whole; " << game_.GameState();
     EXPECT_EQ(neither, 0) << what << ": frames that were neither the state before nor after";
   }
 
@@ -73,7 +76,7 @@ class WholeFrames : public ShownGame {
   TextRenderer text_;
 };
 
-TEST_F(WholeFrames, PlayLossGrowthAndEveryHoverAreFullRepaints) {
+TEST_F(WholeFrames, PlayLossGrowthAndEveryHoverAreTheFormDrawnWhole) {
   // Clock steps and field moves: every frame grabbed is one of undisturbed play.
   std::unordered_map<std::uint64_t, Millis> play;
   const SteadyClock::time_point drawingStarted = SteadyClock::now();
@@ -100,7 +103,7 @@ TEST_F(WholeFrames, PlayLossGrowthAndEveryHoverAreFullRepaints) {
     return states >= 6;
   });
   ASSERT_TRUE(played.met) << "play did not go on; " << game_.GameState();
-  EXPECT_EQ(strangers, 0) << "frames of play that no full repaint gives";
+  EXPECT_EQ(strangers, 0) << "frames of play that the form drawn whole never gives";
 
   // The loss and the growth. The frames of a loss at a chosen clock step (or one
   // either side) are drawn first; the hazard movement is made as the game shows
@@ -146,7 +149,7 @@ TEST_F(WholeFrames, PlayLossGrowthAndEveryHoverAreFullRepaints) {
         },
         kDeadline + milliseconds(aim - last));
     ASSERT_TRUE(aimed.met) << "play did not reach " << aim << " ms; " << game_.GameState();
-    EXPECT_EQ(strangers, 0) << "frames of play that no full repaint gives";
+    EXPECT_EQ(strangers, 0) << "frames of play that the form drawn whole never gives";
     const Millis reached = play.at(Digest(aimed.shot));
     if (reached == aim - 100)
       break;
@@ -176,7 +179,7 @@ TEST_F(WholeFrames, PlayLossGrowthAndEveryHoverAreFullRepaints) {
       },
       kDeadline + milliseconds(200 * kGrowthSteps));
   ASSERT_TRUE(growth.met && grown) << "the clock did not grow to its end; " << game_.GameState();
-  EXPECT_EQ(strangers, 0) << "frames of the loss that no full repaint gives";
+  EXPECT_EQ(strangers, 0) << "frames of the loss that the form drawn whole never gives";
   EXPECT_GE(steps.size(), 3u) << "the clock was not seen growing";
 
   // From here on one model follows the game step by step.
@@ -215,6 +218,63 @@ TEST_F(WholeFrames, PlayLossGrowthAndEveryHoverAreFullRepaints) {
         m.Panel1MouseMove(m.Panel1, {}, 0, 0);
         m.Label3MouseLeave(m.Label3);
       });
+}
+
+// A scripted game, watched frame by frame from its first: the pointer rests on
+// the field's stored place before the window shows, the field's second jump
+// leaves it over the bottom band, and the clock grows. Every frame is the form
+// drawn whole in one of the states the game goes through, in order.
+::testing::AssertionResult EveryFrameOfTheLossIsTheFormDrawnWhole(RunningGame& game,
+                                                                  RestingLoss& loss) {
+  const Awaited grown =
+      game.AwaitClient([&](const Pixels& shot) { return loss.Record(shot); }, kStartDeadline);
+  std::vector<std::string> faults = loss.Faults();
+  std::cout << "seen: " << loss.Summary() << '\n';
+  if (!grown.met)
+    faults.push_back("the game did not come to the end of a loss's growth; " + game.GameState());
+  if (faults.empty())
+    return ::testing::AssertionSuccess();
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  for (const std::string& fault : faults)
+    failure << fault << "\n";
+  return failure;
+}
+
+class RestingLossFrames : public ::testing::Test {
+ protected:
+  void TearDown() override { SaveLastSeenOnFailure(game_); }
+
+  // Declared first: its frames are drawn before the game starts.
+  RestingLoss loss_{1};
+  RunningGame game_{GameSetup{.parking = OnScreen(kRestingOnField)}};
+};
+
+TEST_F(RestingLossFrames, EveryFrameIsTheFormDrawnWhole) {
+  EXPECT_TRUE(EveryFrameOfTheLossIsTheFormDrawnWhole(game_, loss_));
+}
+
+// The same at factor 2, on a 192-dpi screen (Xft.dpi, or the Windows prefix's
+// own dots per inch), the client area doubled at twice its place.
+constexpr Rect kDoubledClient{272, 372, 1376, 892};
+
+class RestingLossFramesAtFactor2 : public ::testing::Test {
+ protected:
+  void TearDown() override { SaveLastSeenOnFailure(game_); }
+
+  RestingLoss loss_{2};
+  RunningGame game_{
+      GameSetup{.screen = {.width = 2560, .height = 1600, .dpi = 192},
+                .prepare =
+                    [](RunningGame& game) {
+                      game.X().RunClient({XRDB_PROGRAM, "-nocpp", "-merge"}, "Xft.dpi: 192\n");
+                    },
+                .clientArea = kDoubledClient,
+                .parking = {kDoubledClient.x + 2 * kRestingOnField.x,
+                            kDoubledClient.y + 2 * kRestingOnField.y}}};
+};
+
+TEST_F(RestingLossFramesAtFactor2, EveryFrameIsTheFormDrawnWhole) {
+  EXPECT_TRUE(EveryFrameOfTheLossIsTheFormDrawnWhole(game_, loss_));
 }
 
 }  // namespace

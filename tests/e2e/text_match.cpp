@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "tests/sdl_pixels.h"
+#include "window/blend.h"
 #include "window/sdl_handles.h"
 
 namespace quorvel::e2e {
@@ -31,14 +32,14 @@ Pixels RenderLabel(TextRenderer& text, std::string_view caption, const TFont& fo
   const SDL_Surface* rendered = text.Render(caption, font, factor);
   if (rendered == nullptr)
     throw std::invalid_argument("nothing to render");
-  // The painter's way: fill with the parent's colour, blit the text with blending.
+  // The painter's way: fill with the parent's colour, blend the text onto it.
   const SurfaceHandle target(
       SDL_CreateRGBSurfaceWithFormat(0, rendered->w, rendered->h, 32, SDL_PIXELFORMAT_XRGB8888));
   if (!target)
     throw std::runtime_error(std::string("cannot make a surface: ") + SDL_GetError());
   SDL_FillRect(target.get(), nullptr,
                SDL_MapRGB(target->format, background.r, background.g, background.b));
-  SDL_BlitSurface(const_cast<SDL_Surface*>(rendered), nullptr, target.get(), nullptr);
+  BlendInk(*target, 0, 0, AlphaOf(*rendered), font.Color);
   Pixels pixels(rendered->w, rendered->h, background);
   for (int y = 0; y < rendered->h; ++y) {
     for (int x = 0; x < rendered->w; ++x)

@@ -26,6 +26,7 @@
 #include "tests/e2e/hostile_env.h"
 #include "tests/e2e/long_game.h"
 #include "tests/e2e/places.h"
+#include "tests/e2e/resting_loss.h"
 #include "tests/e2e/running_game.h"
 #include "tests/e2e/text_match.h"
 #include "tests/e2e/weston.h"
@@ -309,6 +310,31 @@ TEST_P(WaylandWindow, XEndsTheGameWithStatusZero) {
   ASSERT_TRUE(status) << "the game is still running";
   EXPECT_TRUE(status->Exited()) << status->Describe();
   EXPECT_EQ(status->Code(), 0) << status->Describe();
+}
+
+// A scripted game, watched frame by frame from the pointer's arrival on the
+// field's stored place: every frame up to the end of the clock's growth is the
+// form drawn whole in one of the states the game goes through, in order, at the
+// output's scale. Weston draws its pointer into the window's pixels, below and
+// right of its position: that corner is left out of the comparison.
+TEST_P(WaylandWindow, EveryFrameOfALossAtRestIsTheFormDrawnWhole) {
+  RestingLoss loss(scale_, Rect{kRestingOnField.x - 2, kRestingOnField.y - 2, 40, 40});
+  MoveTo(kRestingOnField);
+  const Awaited grown = game_.AwaitClient(
+      [&](const Pixels& shot) {
+        if (!InPlace(shot)) {
+          Locate();
+          return false;
+        }
+        return loss.Record(shot);
+      },
+      kStartDeadline);
+  const std::vector<std::string> faults = loss.Faults();
+  std::cout << "seen: " << loss.Summary() << '\n';
+  EXPECT_TRUE(grown.met) << "the game did not come to the end of a loss's growth; "
+                         << game_.GameState();
+  for (const std::string& fault : faults)
+    ADD_FAILURE() << fault;
 }
 
 // As when the compositor crashes: the game cannot go on, and says why as it does

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "window/blend.h"
+
 namespace quorvel::oracle {
 namespace {
 
@@ -99,9 +101,9 @@ void WholeFrame::DrawOnto(const TForm& form, int factor, SDL_Surface& target) {
     const SurfaceHandle rendered(TTF_RenderUTF8_Blended(&Open(font, factor), copy.c_str(), color));
     if (!rendered)
       throw std::runtime_error("cannot draw \"" + copy + "\": " + TTF_GetError());
-    SDL_SetSurfaceBlendMode(rendered.get(), SDL_BLENDMODE_BLEND);
-    SDL_Rect at{x * factor, y * factor, rendered->w, rendered->h};
-    SDL_BlitSurface(rendered.get(), nullptr, &target, &at);
+    // The game's one blend, the same on every platform, not SDL's blitters,
+    // which round otherwise in the page's format than in the desktop's.
+    BlendInk(target, x * factor, y * factor, AlphaOf(*rendered), font.Color);
   };
 
   // The largest circle in `r`: pixel centres at doubled coordinates relative to

@@ -6,10 +6,10 @@ drives it with real input events dispatched by the browser (the DevTools
 protocol's Input.dispatchMouseEvent). Every frame the page puts on the canvas is
 read back in the page as it is put (the browser's putImageData, wrapped before
 the page loads), so no frame is missed between two looks, and held pixel for
-pixel to the model's own frame after the same events: the model's form, driven
-through the loop's door and drawn by the game's own painter on the host. Each
-check waits for the state it judges and fails only when a generous deadline
-passes.
+pixel to the model's frame after the same events: the model's form, driven
+through the loop's door and drawn whole on the host (no damage, no caches, not
+the game's painter), in the desktop's pixel format. Each check waits for the
+state it judges and fails only when a generous deadline passes.
 
 Then it plays the page offline: after one visit the server is gone and the
 network cut (Network.emulateNetworkConditions), and a reload must still play;
@@ -469,8 +469,8 @@ def read_frames(data):
 
 
 class Model:
-    """The model's frames at one factor, drawn on the host by web_model_frame with
-    the game's own painter, each after a script of steps (what happened to a fresh
+    """The model's frames at one factor, drawn whole on the host by web_model_frame,
+    each after a script of steps (what happened to a fresh
     form: times, movements, clicks; see model_frame.cpp). Kept while they are used,
     within a budget."""
 

@@ -172,14 +172,10 @@ void WriteFrame(const std::vector<std::string>& steps, quorvel::TextRenderer& te
   for (const std::string& step : steps)
     model.Step(step);
   const quorvel::TForm1& form = model.Form();
-  // The page's own frame format (the canvas's RGBA byte order): SDL blends text
-  // into it by other means than into the desktop's XRGB, which round a level
-  // apart here and there on a coloured background.
-  const quorvel::SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormat(
-      0, form.Width() * factor, form.Height() * factor, 32, SDL_PIXELFORMAT_ABGR8888));
-  if (!surface)
-    throw std::runtime_error(std::string("cannot make a surface: ") + SDL_GetError());
-  whole.DrawOnto(form, factor, *surface);
+  // The desktop's frame format, not the canvas's RGBA byte order: the game
+  // blends its text itself, to the same colours in either, so the page must show
+  // the desktop's very pixels.
+  const quorvel::SurfaceHandle surface = whole.Draw(form, factor, SDL_PIXELFORMAT_XRGB8888);
   out << "P6\n" << surface->w << ' ' << surface->h << "\n255\n";
   std::vector<char> row(static_cast<std::size_t>(surface->w) * 3);
   for (int y = 0; y < surface->h; ++y) {

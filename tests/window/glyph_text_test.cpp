@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/sdl_pixels.h"
+#include "window/blend.h"
 #include "window/glyph_set.h"
 #include "window/glyph_shapes.h"
 #include "window/text.h"
@@ -66,8 +67,7 @@ TEST(GlyphText, ComposesTheTextRenderersPixels) {
         // The text renderer's surface for the whole text, as drawn before glyphs.
         const SDL_Surface* whole = text.Render(clock, font, factor);
         ASSERT_NE(whole, nullptr);
-        SDL_Rect at{3, 2, whole->w, whole->h};
-        SDL_BlitSurface(const_cast<SDL_Surface*>(whole), nullptr, expected.get(), &at);
+        BlendInk(*expected, 3, 2, AlphaOf(*whole), font.Color);
         EXPECT_TRUE(testing::SamePixels(*composed, *expected));
         EXPECT_EQ(measured,
                   (Extent{(whole->w + factor - 1) / factor, (whole->h + factor - 1) / factor}));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/sdl_pixels.h"
+#include "window/blend.h"
 #include "window/text.h"
 
 namespace quorvel {
@@ -150,8 +151,7 @@ TEST(TextRenderer, ATextOnOneColourGivesThePixelsOfBlendingItThere) {
           const SurfaceHandle expected = Ground(format, ground);
           const SDL_Surface* whole = text.Render(caption, font, factor);
           ASSERT_NE(whole, nullptr);
-          SDL_Rect at{-4, 2, whole->w, whole->h};
-          SDL_BlitSurface(const_cast<SDL_Surface*>(whole), nullptr, expected.get(), &at);
+          BlendInk(*expected, -4, 2, AlphaOf(*whole), font.Color);
           const std::uint64_t rasterised = text.Rasterised();
           const SurfaceHandle drawn = Ground(format, ground);
           text.DrawOn(ground, caption, font, factor, drawn.get(), -4, 2);
