@@ -13,6 +13,7 @@
 #include "rules/form1.h"
 #include "window/form_clock.h"
 #include "window/sdl_handles.h"
+#include "window/sdl_pointer.h"
 #include "window/text.h"
 #include "window/window_frame.h"
 
@@ -77,6 +78,7 @@ class TApplication {
   FormClock clock_{1, 0};  // the form's time, from SDL's performance counter
   bool shown_ = false;
   bool holdingPointer_ = false;
+  SdlPointerEvents pointerEvents_;
   SDL_Event peeked_{};
   // Events SDL queued since the loop last took them all, counted as they come.
   int admitted_ = 0;
