@@ -182,6 +182,14 @@ void TApplication::Run() {
 std::optional<int> TApplication::Step(const SDL_Event* woke) {
   if (deferred_)
     std::rethrow_exception(std::exchange(deferred_, nullptr));
+  // The form's time begins with the first pass: showing the window, and on a
+  // page the browser's own start, are no play. Counted, they would make the first
+  // turn late, and a turn fires each due timer once however late it is: the
+  // clock would lag the field from the start.
+  if (!started_) {
+    started_ = true;
+    clock_ = FormClock(SDL_GetPerformanceFrequency(), SDL_GetPerformanceCounter());
+  }
   if (woke != nullptr)
     Handle(*woke);
   SDL_Event event{};
@@ -441,7 +449,8 @@ Millis TApplication::Now() const {
 }
 
 Millis TApplication::TimeOf(const SDL_Event& event) const {
-  return FormClock::StampedAt(event.common.timestamp, SDL_GetTicks64(), Now());
+  // What came before the form's time began came at its start.
+  return std::max<Millis>(0, FormClock::StampedAt(event.common.timestamp, SDL_GetTicks64(), Now()));
 }
 
 // Forever (-1) when no timer is due.

@@ -77,6 +77,7 @@ class TApplication {
   FormScale scale_;        // texts are measured and drawn at its pixels per form pixel
   FormClock clock_{1, 0};  // the form's time, from SDL's performance counter
   bool shown_ = false;
+  bool started_ = false;  // the loop's first pass began the form's time
   bool holdingPointer_ = false;
   SdlPointerEvents pointerEvents_;
   SDL_Event peeked_{};
