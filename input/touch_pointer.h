@@ -42,7 +42,7 @@ class TouchPointer {
 
   Taken Take(const Touch& touch);
 
-  static constexpr Millis kTapMillis = 300;
+  static constexpr Millis kTapMillis = 500;
   static constexpr int kTapReach = 10;
 
  private:
