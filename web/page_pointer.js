@@ -2,6 +2,13 @@
 // into quorvel.js: the canvas's pointer events, each handed to the game with its
 // place in CSS pixels from the canvas's top-left corner.
 mergeInto(LibraryManager.library, {
+  // Where a mouse last moved before the game listened: a pointer already
+  // resting on the canvas as the game starts is there from its start, as on a
+  // desktop, where the window opens under it.
+  quorvel_listen_to_pointer__postset:
+      'addEventListener("pointermove", function (event) {' +
+      '  if (event.pointerType !== "touch") Module.quorvelPointerBefore = event;' +
+      '}, true);',
   quorvel_listen_to_pointer: function () {
     const canvas = Module.canvas;
     const MOVE = 0, DOWN = 1, UP = 2, LEAVE = 3, CANCEL = 5;
@@ -58,6 +65,13 @@ mergeInto(LibraryManager.library, {
                pointerId: event.pointerId, buttons: 0});
       send(LEAVE, event, 0);
     });
+    const before = Module.quorvelPointerBefore;
+    if (before) {
+      const rect = canvas.getBoundingClientRect();
+      if (before.clientX >= rect.left && before.clientX < rect.right &&
+          before.clientY >= rect.top && before.clientY < rect.bottom)
+        send(MOVE, before, 0);
+    }
     // A finger that lifts has left already.
     canvas.addEventListener("pointerleave", (event) => {
       if (!touch(event))
