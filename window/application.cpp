@@ -184,6 +184,14 @@ void TApplication::Run() {
 std::optional<int> TApplication::Step(const SDL_Event* woke) {
   if (deferred_)
     std::rethrow_exception(std::exchange(deferred_, nullptr));
+  // The form's time begins with the first pass: showing the window, and on a
+  // page the browser's own start, are no play. Counted, they would make the first
+  // turn late, and a turn fires each due timer once however late it is: the
+  // clock would lag the field from the start.
+  if (!started_) {
+    started_ = true;
+    clock_ = FormClock(SDL_GetPerformanceFrequency(), SDL_GetPerformanceCounter());
+  }
   if (woke != nullptr)
     Handle(*woke);
   SDL_Event event{};
@@ -209,8 +217,15 @@ std::optional<int> TApplication::Step(const SDL_Event* woke) {
 // the events in it are handled as they stand, in order, while SDL goes on
 // reading; the turn and the paint still wait for the pass. The newest stays
 // queued, so that a movement is judged knowing the event after it.
-int TApplication::Admit(void* self, SDL_Event* /*event*/) {
+//
+// A left press takes the window's hold on the pointer as SDL queues it: SDL reads
+// on before the pass (a quick drag out of the window comes in the same read) and
+// clamps into the window every position that it reads while nothing holds the
+// pointer. The pass lets go again if the press took no capture.
+int TApplication::Admit(void* self, SDL_Event* event) {
   auto* application = static_cast<TApplication*>(self);
+  if (event->type == SDL_MOUSEBUTTONDOWN && event->button.button == SDL_BUTTON_LEFT)
+    application->HoldPointer(true);
   constexpr int kMaxQueued = 4096;
   if (++application->admitted_ >= kMaxQueued && !application->handling_ && !application->deferred_)
     application->HandleQueuedButLast();
@@ -251,11 +266,17 @@ void TApplication::Dispatch(const SDL_Event& event) {
     loop_->Close();
     return;
   }
-  if (const std::optional<PointerEvent> pointer = ToPointerEvent(event)) {
-    if (!holdingPointer_ && driver_.leavingReports && IsLeavingReport(event, PeekNext()))
+  if (IsPointerNews(event)) {
+    const bool leavingReport = event.type == SDL_MOUSEMOTION && !holdingPointer_ &&
+                               driver_.leavingReports && IsLeavingReport(event, PeekNext());
+    for (const PointerEvent& pointer : pointerEvents_.Take(event, leavingReport).Events())
+      loop_->Input(scale_.ToForm(pointer), TimeOf(event));
+    // As the press is handled, not at the end of the pass: what SDL reads on
+    // meanwhile keeps its true place outside the window.
+    if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP)
+      HoldPointer(loop_->HoldPointer());
+    if (event.type != SDL_WINDOWEVENT)
       return;
-    loop_->Input(scale_.ToForm(*pointer), TimeOf(event));
-    return;
   }
   if (event.type == SDL_WINDOWEVENT)
     HandleWindow(event.window);
@@ -433,7 +454,8 @@ Millis TApplication::Now() const {
 }
 
 Millis TApplication::TimeOf(const SDL_Event& event) const {
-  return FormClock::StampedAt(event.common.timestamp, SDL_GetTicks64(), Now());
+  // What came before the form's time began came at its start.
+  return std::max<Millis>(0, FormClock::StampedAt(event.common.timestamp, SDL_GetTicks64(), Now()));
 }
 
 // Forever (-1) when no timer is due.

@@ -13,6 +13,7 @@
 #include "window/form_clock.h"
 #include "window/ports/platform.h"
 #include "window/sdl_handles.h"
+#include "window/sdl_pointer.h"
 #include "window/text.h"
 #include "window/window_frame.h"
 
@@ -76,7 +77,9 @@ class TApplication {
   FormScale scale_;        // texts are measured and drawn at its pixels per form pixel
   FormClock clock_{1, 0};  // the form's time, from SDL's performance counter
   bool shown_ = false;
+  bool started_ = false;  // the loop's first pass began the form's time
   bool holdingPointer_ = false;
+  SdlPointerEvents pointerEvents_;
   SDL_Event peeked_{};
   // Events SDL queued since the loop last took them all, counted as they come.
   int admitted_ = 0;

@@ -10,6 +10,8 @@
 
 #include "desktop/scale_factor.h"
 #include "desktop/video_drivers.h"
+#include "platform/web/canvas_fit.h"
+#include "platform/web/page_pointer.h"
 #include "window/fatal_error.h"
 #include "window/ports/platform.h"
 #include "window/sdl_handles.h"
@@ -27,12 +29,6 @@ void quorvel_tell_failed(const char* line);
 // `pixels`), leaving the rest of the canvas as it was.
 void quorvel_put_on_canvas(const unsigned char* pixels, int width, int height, int x, int y, int w,
                            int h);
-}
-
-// Canvas pixels per CSS pixel: the device pixel ratio's whole part, as on the
-// desktop, so that every form pixel is a square of whole device pixels.
-int WholePixelRatio() {
-  return std::max(1, static_cast<int>(std::floor(emscripten_get_device_pixel_ratio())));
 }
 
 // The loop as the browser runs it: a pass as soon as SDL queues an event (it
@@ -136,15 +132,14 @@ void ChooseVideoDrivers() {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "emscripten");
 }
 
-// The canvas reports a leave as one more movement first, as X11 does; the page
-// is the "desktop" that gives the scale (ReadDesktop), and only the damage is
-// put on the canvas (MakeNativeFrame).
+// The page's own pointer events tell a leave alone (ListenToThePagesPointer);
+// the page is the "desktop" that gives the scale (ReadDesktop), and only the
+// damage is put on the canvas (MakeNativeFrame).
 VideoDriver DriverTraits(const std::string& name) {
   VideoDriver driver{.name = name};
   if (!ShowsWindows(driver.name))
     return driver;
   driver.showsWindows = true;
-  driver.leavingReports = true;
   driver.placement = VideoDriver::Placement::Desktop;
   driver.nativeFrame = true;
   return driver;
@@ -162,14 +157,12 @@ PlatformHooks::PlatformHooks() {
 }
 PlatformHooks::~PlatformHooks() = default;
 
-// The canvas shows one CSS pixel per form pixel, its backing store drawn at the
-// window's size (the form at the whole pixel ratio).
+// The canvas shows one canvas pixel per device pixel, its backing store drawn at
+// the window's size (the form at the factor that fits the viewport), and the
+// game takes the page's own pointer events.
 void PlatformHooks::Watch(SDL_Window* window) {
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSize(window, &width, &height);
-  const FormScale scale = FormScale::Whole(WholePixelRatio());
-  emscripten_set_element_css_size("#canvas", scale.ToForm(width), scale.ToForm(height));
+  FitCanvas(*window);
+  ListenToThePagesPointer(*window);
 }
 
 bool PlatformHooks::Destroyed(const SDL_Event& /*event*/) const {
@@ -179,12 +172,8 @@ bool PlatformHooks::Destroyed(const SDL_Event& /*event*/) const {
 // The page is the display; it cannot be lost while the game runs in it.
 void PlatformHooks::EndIfDisplayLost() const {}
 
-// The page scrolls, so the form fits at any factor: the screen is as large as
-// the scaled form.
 std::optional<DesktopScreen> ReadDesktop() {
-  const int ratio = WholePixelRatio();
-  const TRect page{0, 0, 1 << 20, 1 << 20};
-  return DesktopScreen{.desktop = {.primary = page, .workArea = page}, .factor = ratio};
+  return PageScreen();
 }
 
 // The canvas takes 32-bit pixels.

@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "tests/e2e/bands.h"
 #include "tests/e2e/banner_flicker.h"
+#include "tests/e2e/drag_out.h"
 #include "tests/e2e/game_processes.h"
 #include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
@@ -128,6 +130,32 @@ TEST_F(Routing, AQuickDoubleClickOnTheAboutMarkRestartsOnTheFieldBeneath) {
   EXPECT_NE(ClearBest(Rank(read.shot, kBest, bests, clBlack)), "0:00")
       << "the second press restarted nothing";
 }
+
+// A press on the field holds the pointer, wherever it goes until the release:
+// dragged out of the window at once, so that the game takes the press and the
+// drag out in one pass, and released outside, the game plays on. Coming back in
+// over the background then loses.
+class DragOut : public Routing, public ::testing::WithParamInterface<Edge> {};
+
+TEST_P(DragOut, ReleasedOutsideAfterOnePassKeepsPlaying) {
+  const DragDriver drive{
+      .moveTo = [this](Point at) { game_.MoveTo(at); },
+      .leftButton = [this](XSession::Button state) { game_.X().LeftButton(state); },
+      .await =
+          [this](const std::function<bool(const Pixels&)>& accept) {
+            return game_.AwaitClient(accept);
+          },
+      .processes = GameProcesses(game_.GamePid()),
+  };
+  EXPECT_TRUE(DraggedOutAndReleasedKeepsPlaying(drive, GetParam())) << game_.GameState();
+  EXPECT_TRUE(Lose());
+}
+
+INSTANTIATE_TEST_SUITE_P(ThroughEachEdge, DragOut,
+                         ::testing::Values(Edge::Top, Edge::Bottom, Edge::Left, Edge::Right),
+                         [](const ::testing::TestParamInfo<Edge>& edge) {
+                           return EdgeName(edge.param);
+                         });
 
 }  // namespace
 }  // namespace quorvel::e2e

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "tests/e2e/bands.h"
 #include "tests/e2e/banner_flicker.h"
 #include "tests/e2e/child_process.h"
+#include "tests/e2e/drag_out.h"
 #include "tests/e2e/expected_frame.h"
 #include "tests/e2e/fast_clock.h"
 #include "tests/e2e/game_processes.h"
@@ -301,6 +303,24 @@ TEST_P(WaylandWindow, AQuickDoubleClickOnTheAboutMarkRestartsOnTheFieldBeneath) 
   });
   ASSERT_TRUE(read.met) << "the best result does not read clearly: " << why;
   EXPECT_NE(*best, "0:00") << "the second press restarted nothing";
+}
+
+// As on X11 (routing_e2e_test.cpp), through each edge in turn: pressed on the
+// field, dragged out in the same pass and released outside, the game plays on.
+// SDL's Wayland driver cannot hold the pointer, so it clamps the drag to the
+// window's edge: the positions it made up are left out.
+TEST_P(WaylandWindow, ADragOutInOnePassReleasedOutsideKeepsPlaying) {
+  const DragDriver drive{
+      .moveTo = [this](Point at) { MoveTo(at); },
+      .leftButton = [this](XSession::Button state) { game_.X().LeftButton(state); },
+      .await =
+          [this](const std::function<bool(const Pixels&)>& accept) { return AwaitForm(accept); },
+      .processes = GameProcesses(game_.GamePid()),
+  };
+  for (const Edge edge : {Edge::Top, Edge::Bottom, Edge::Left, Edge::Right})
+    ASSERT_TRUE(DraggedOutAndReleasedKeepsPlaying(drive, edge))
+        << EdgeName(edge) << "; " << game_.GameState();
+  EXPECT_TRUE(Lose(kOnBottomBand));
 }
 
 TEST_P(WaylandWindow, XEndsTheGameWithStatusZero) {

@@ -60,6 +60,14 @@ ON_TOP_BAND = (300, 60)  # the bare top band in the lost layout
 ON_BANNER = (300, 220)  # inside both of the banner's texts
 LEFT_OF_BANNER_ON_FIELD = (40, 200)
 ON_ABOUT_MARK = (640, 40)  # inside the about screen's "Т"
+# Outside the canvas: above it, then above and left of it (inside the viewport).
+ABOVE_CANVAS = (300, -10)
+ABOVE_LEFT_OF_CANVAS = (-40, -10)
+# On the field in the stored layout and at its first draw, on the bottom band
+# from the second (the 400 ms tick of both the field and the clock) on.
+RESTING_TIE = (300, 296)
+# A phone: its viewport in CSS pixels and its device pixel ratio.
+PHONE = (390, 844, 3)
 
 # Recorded in the page before its own scripts run: after each put, the whole
 # canvas, run-length coded (to be held to the model's frame pixel for pixel), and
@@ -113,12 +121,15 @@ RECORDER = """
   function record(context) {
     const canvas = context.canvas;
     const css = canvas.getBoundingClientRect();
-    const f = Math.max(1, Math.round(canvas.width / css.width));
+    const f = Math.max(1, Math.round(canvas.width / %(form_width)d));
     const h = Math.floor(canvas.height / f);
     const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
     const frame = {i: frames.length, t: performance.now(), factor: f, width: canvas.width,
                    height: canvas.height, cols: {},
-                   crisp: css.width * devicePixelRatio === canvas.width};
+                   // Layout keeps sixty-fourths of a CSS pixel: a width of 688 / 3 CSS
+                   // pixels is whole device pixels once snapped to them.
+                   crisp: Math.round(css.width * devicePixelRatio) === canvas.width &&
+                          Math.abs(css.width * devicePixelRatio - canvas.width) < 0.1};
     for (const x of columns) {
       const runs = [];
       for (let y = 0; y < h; ++y) {
@@ -145,6 +156,7 @@ RECORDER = """
 })();
 """ % {
     "columns": json.dumps(CLEAR_COLUMNS + (LEFT_OF_BANNER,)),
+    "form_width": FORM_W,
 }
 
 
@@ -413,19 +425,37 @@ class Page:
         )
         return rect
 
+    def place(self, at):
+        """The viewport's CSS pixel at the middle of form pixel `at` (which may lie
+        outside the canvas)."""
+        left, top, width = self.browser.js(
+            "const r = document.getElementById('canvas').getBoundingClientRect();"
+            "return [r.left, r.top, r.width];"
+        )
+        per = width / FORM_W
+        return left + (at[0] + 0.5) * per, top + (at[1] + 0.5) * per
+
     def mouse(self, kind, at, button="none", buttons=0):
-        left, top = self.origin()
+        x, y = self.place(at)
         self.browser.cdp(
             "Input.dispatchMouseEvent",
             {
                 "type": kind,
-                "x": left + at[0] + 0.5,
-                "y": top + at[1] + 0.5,
+                "x": x,
+                "y": y,
                 "button": button,
                 "buttons": buttons,
-                "clickCount": 1 if button != "none" else 0,
+                "clickCount": 1 if kind != "mouseMoved" else 0,
             },
         )
+
+    def touch(self, kind, at=None):
+        """A finger: touchStart or touchMove at `at`, touchEnd lifting it."""
+        points = []
+        if at is not None:
+            x, y = self.place(at)
+            points = [{"x": x, "y": y, "id": 1}]
+        self.browser.cdp("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
 
     def click_link(self, selector):
         """A real click on the middle of a link of the page, outside the canvas."""
@@ -719,10 +749,11 @@ def xy(place):
     return "%d,%d" % place
 
 
-def first_frame(page, model, scale, what):
-    """Waits for the first frame of a load and holds it to the model's at the
-    counts it shows; gives the game that follows it."""
-    first = page.wait_frame(lambda f: True, what, START_DEADLINE)
+def first_frame(page, model, scale, what, first=None):
+    """Waits for the first frame of a load (unless it is given) and holds it to
+    the model's at the counts it shows; gives the game that follows it."""
+    if first is None:
+        first = page.wait_frame(lambda f: True, what, START_DEADLINE)
     check(first["factor"] == scale and first["width"] == FORM_W * scale,
           "the canvas is not the form at factor %d: %r" % (scale, first))
     check(first["crisp"], "the canvas is scaled on its way to the screen")
@@ -772,6 +803,25 @@ def play(page, server, scale, tool):
     game.follow(page, model, "a frame of play", reached=moved)
     print("ok: the field moves through the model's positions %r, every frame the model's "
           "(%s)" % (shown, game.described()))
+
+    # Pressed on the field, dragged out above the canvas and on to its left, and
+    # released there: the field held the pointer, with its true places outside
+    # the canvas, so nothing is lost and no click happens.
+    page.mouse("mousePressed", ON_FIELD, "left", 1)
+    for place in (ABOVE_CANVAS, ABOVE_LEFT_OF_CANVAS):
+        page.mouse("mouseMoved", place, "none", 1)
+    page.mouse("mouseReleased", ABOVE_LEFT_OF_CANVAS, "left", 0)
+    dragged = []
+
+    def moved_on(layout):
+        if layout != STORED and (not dragged or dragged[-1] != layout):
+            dragged.append(layout)
+        return len(dragged) >= 4
+    game.follow(page, model, "a frame of play after a drag out released outside",
+                until=shows_lost, reached=moved_on)
+    check(len(dragged) >= 4, "a drag out of the canvas released outside lost the game")
+    print("ok: a press on the field dragged out above and left of the canvas, released there, "
+          "loses nothing (%s)" % game.described())
 
     # A movement onto the bottom band loses: the lost layout and the banner, the
     # clock stopped at the tick the page showed last.
@@ -858,6 +908,139 @@ def play(page, server, scale, tool):
     wait_for(lambda: first_of_new_load(page), START_DEADLINE, "the page again")
     first_frame(page, model, scale, "the first frame after starting again")
     return results
+
+
+def tie(page, scale, tool):
+    """The pointer resting on RESTING_TIE from the first frame: the field's and the
+    clock's events of 400 ms fall due together, and the resting pointer is
+    judged after both, as on the desktops: the clock stops at "0:04" and the
+    next game's best result is "0:04". The page is made to start slowly (its
+    processor throttled until the game has laid the canvas out): the game's time
+    begins with its loop, so a slow start leaves the clock no step behind.
+
+    A pass of the page that comes a clock step late fires each due timer once,
+    as on the desktops, and the clock then lags the field: on a busy machine,
+    or at factor 2, where reading each frame back takes this test 40 to 100 ms.
+    So the case is played at factor 1, and played again when a pass came late."""
+    model = Model(tool, scale)
+    # Where the canvas lies once laid out, as in every load at this scale.
+    page.load()
+    page.wait_frame(lambda f: True, "the first frame", START_DEADLINE)
+    resting = page.place(RESTING_TIE)
+    script = "300 move:%s %d" % (xy(RESTING_TIE), 400 + GROWTH_TIME + QUIET_STEP)
+    failure = "never played"
+    for _ in range(3):
+        page.browser.cdp("Emulation.setCPUThrottlingRate", {"rate": 8})
+        try:
+            page.load()
+            # A mouse already resting there, before the game listens.
+            page.browser.cdp("Input.dispatchMouseEvent", {
+                "type": "mouseMoved", "x": resting[0], "y": resting[1], "button": "none",
+                "buttons": 0, "clickCount": 0})
+            wait_for(lambda: page.browser.js(
+                "const c = document.getElementById('canvas'); return c && c.style.width;"),
+                START_DEADLINE, "the canvas to be laid out")
+        finally:
+            page.browser.cdp("Emulation.setCPUThrottlingRate", {"rate": 1})
+        _, game = first_frame(page, model, scale, "the first frame of a slow start")
+        in_time = True
+        for frame in page.coming_frames("a frame before the loss"):
+            if shows_lost(frame):
+                break
+            game.judge(page, model, frame, "a frame before the loss")
+            # Draws ahead of half the clock's ticks: a pass came late.
+            in_time = in_time and any(draws == clock // 2 for clock, draws in game.states)
+        settled = wait_for(lambda: quiet(page, 1.0), STATE_DEADLINE + GROWTH_TIME / 1000,
+                           "the growth to end")
+        # The growth's frames were not followed: the next game's come after them.
+        page.seen = page.count()
+        page.queue.clear()
+        shown = page.whole(settled)
+        if in_time and shown == model.frame(script):
+            break
+        failure = ("the frozen clock is not the desktop's \"0:04\": %s (every pass in time: %s)"
+                   % (describe_miss(settled, shown, model, [script]), in_time))
+    else:
+        raise AssertionError(failure)
+    again = Play("%s click:%s" % (script, xy(ON_FIELD)), 2, LOST_POSITION, LOST_POSITION)
+    page.click(ON_FIELD)
+    again.follow(page, model, "the first frame of the next game", reached=lambda layout: True)
+    print("ok: resting where the field leaves at the clock's tick of 400 ms, after a slow "
+          "start, the clock stops at \"0:04\" and the best result is \"0:04\"")
+
+
+def phone(server, root, tool):
+    """The page on a phone, played by a finger: the canvas wholly in the viewport
+    at the largest whole factor of device pixels that fits, crisp; a finger
+    resting on the field does not lose, moved onto a band it loses, a tap on the
+    field starts again; every frame the model's."""
+    width, height, ratio = PHONE
+    factor = max(1, min((width * ratio) // FORM_W, (height * ratio) // FORM_H, ratio))
+    browser = Browser(root, 1)
+    try:
+        browser.cdp("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": True})
+        browser.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 1})
+        browser.cdp("Page.enable")
+        browser.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": RECORDER})
+        page = Page(browser, "http://127.0.0.1:%d/quorvel.html" % server.port)
+        model = Model(tool, factor)
+        page.load()
+        first, game = first_frame(page, model, factor, "the first frame on a phone")
+        left, top, right, bottom, view_w, view_h, scroll_w, scroll_h = browser.js(
+            "const r = document.getElementById('canvas').getBoundingClientRect();"
+            "const d = document.documentElement;"
+            "return [r.left, r.top, r.right, r.bottom, innerWidth, innerHeight,"
+            " d.scrollWidth, d.scrollHeight];")
+        check(left >= 0 and top >= 0 and right <= view_w and bottom <= view_h,
+              "the canvas (%r) is not wholly in the %r x %r viewport"
+              % ((left, top, right, bottom), view_w, view_h))
+        check(abs((left + right) / 2 - view_w / 2) <= 1 / ratio,
+              "the canvas is not centred across the viewport: %r to %r of %r"
+              % (left, right, view_w))
+        check(scroll_w <= view_w and scroll_h <= view_h,
+              "the page scrolls: %r x %r in a %r x %r viewport" % (scroll_w, scroll_h, view_w,
+                                                                  view_h))
+        print("ok: on a %d x %d phone at ratio %d the canvas is wholly in the viewport, centred, "
+              "at factor %d, crisp" % (width, height, ratio, factor))
+
+        page.touch("touchStart", ON_FIELD)
+        shown = []
+
+        def moved(layout):
+            if layout != STORED and (not shown or shown[-1] != layout):
+                shown.append(layout)
+            return len(shown) >= 4
+        game.follow(page, model, "a frame of play under a resting finger", until=shows_lost,
+                    reached=moved)
+        check(len(shown) >= 4, "a finger resting on the field lost")
+        print("ok: a finger resting on the field does not lose (%s)" % game.described())
+
+        page.touch("touchMove", ON_BOTTOM_BAND)
+        frame = game.follow(page, model, "a frame of play before the finger's loss",
+                            until=shows_lost)
+        lost, (_, draws) = game.lose(
+            page, model, frame, "move:%s move:%s" % (xy(ON_FIELD), xy(ON_BOTTOM_BAND)),
+            "the lost layout under a finger")
+        page.touch("touchEnd")
+        script, _ = grow(page, model, lost, 0, "the growth on a phone")
+        print("ok: a finger moved onto a band loses")
+
+        now = GROWTH_TIME + QUIET_STEP
+        again = Play("%s %d click:%s" % (script, now, xy(ON_FIELD)), draws, LOST_POSITION,
+                     LOST_POSITION)
+        positions = set()
+
+        def moving(layout):
+            if layout != LOST_POSITION:
+                positions.add(layout)
+            return len(positions) >= 3
+        page.touch("touchStart", ON_FIELD)
+        page.touch("touchEnd")
+        again.follow(page, model, "a frame of the game a tap started", reached=moving)
+        print("ok: a tap on the field starts a new game, every frame the model's")
+    finally:
+        browser.close()
 
 
 def first_of_new_load(page):
@@ -1074,10 +1257,14 @@ def main():
             results = play(page, server, scale, tool)
             for name, value in results.items():
                 print("%s: %s" % (name, value))
+            if scale == 1:
+                tie(page, scale, tool)
             browser.close()
             browser = None
         print("browser_test: offline, after one visit")
         offline(root, folder, tool)
+        print("browser_test: a phone, played by touch")
+        phone(server, root, tool)
         print("browser_test: all checks passed")
         return 0
     except AssertionError as failure:

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "window/sdl_pointer.h"
 
@@ -113,6 +115,83 @@ TEST(IsLeavingReport, IsTheMovementJustBeforeALeave) {
   for (const LeavingCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(IsLeavingReport(c.event, c.next ? &*c.next : nullptr), c.leaving);
+  }
+}
+
+// One of SDL's events as handled, and what the game takes from it.
+struct Step {
+  SDL_Event event;
+  std::vector<PointerEvent> taken;
+  bool leavingReport = false;
+};
+
+struct SequenceCase {
+  std::string_view name;
+  std::vector<Step> steps;
+};
+
+PointerEvent Move(int x, int y) {
+  return {.kind = Kind::Move, .x = x, .y = y};
+}
+PointerEvent Left(Kind kind, int x, int y) {
+  return {.kind = kind, .x = x, .y = y, .button = PointerButton::Left};
+}
+const PointerEvent kLeft{.kind = Kind::LeftWindow};
+
+TEST(SdlPointerEvents, TakesNoPositionSdlMadeUpOutsideTheWindow) {
+  const SDL_Event press = Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 300, 146, 1);
+  const SDL_Event leave = Window(SDL_WINDOWEVENT_LEAVE);
+  const SDL_Event enter = Window(SDL_WINDOWEVENT_ENTER);
+  const std::array cases{
+      // As SDL told a quick drag out of the window that held no pointer yet.
+      SequenceCase{"released outside after SDL's leave",
+                   {{press, {Left(Kind::Press, 300, 146)}},
+                    {Motion(0, 146), {Move(0, 146)}},
+                    {leave, {kLeft}},
+                    {Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 0, 146, 1),
+                     {Left(Kind::Release, -1, -1), kLeft}},
+                    {enter, {}},
+                    {Motion(0, 146), {}},
+                    {Motion(4, 150), {Move(4, 150)}}}},
+      SequenceCase{"back in before the release",
+                   {{press, {Left(Kind::Press, 300, 146)}},
+                    {Motion(0, 146), {Move(0, 146)}},
+                    {leave, {kLeft}},
+                    {enter, {}},
+                    {Motion(10, 146), {Move(10, 146)}},
+                    {Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 146, 1),
+                     {Left(Kind::Release, 10, 146)}}}},
+      SequenceCase{"an enter of the pointer's own",
+                   {{leave, {kLeft}}, {enter, {}}, {Motion(3, 3), {Move(3, 3)}}}},
+      SequenceCase{"a release inside, then an enter",
+                   {{press, {Left(Kind::Press, 300, 146)}},
+                    {Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 300, 146, 1),
+                     {Left(Kind::Release, 300, 146)}},
+                    {enter, {}},
+                    {Motion(300, 146), {Move(300, 146)}}}},
+      SequenceCase{
+          "a right release outside",
+          {{leave, {kLeft}},
+           {Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 0, 146, 1),
+            {{.kind = Kind::Release, .x = -1, .y = -1, .button = PointerButton::Right}, kLeft}}}},
+      SequenceCase{"the leaving report", {{Motion(687, 200), {}, true}, {leave, {kLeft}}}},
+  };
+  for (const SequenceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SdlPointerEvents pointer;
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Step& step = c.steps[i];
+      const SdlPointerEvents::Taken taken = pointer.Take(step.event, step.leavingReport);
+      const std::span<const PointerEvent> got = taken.Events();
+      ASSERT_EQ(got.size(), step.taken.size());
+      for (std::size_t k = 0; k < got.size(); ++k) {
+        EXPECT_EQ(got[k].kind, step.taken[k].kind);
+        EXPECT_EQ(got[k].button, step.taken[k].button);
+        EXPECT_EQ(got[k].x, step.taken[k].x);
+        EXPECT_EQ(got[k].y, step.taken[k].y);
+      }
+    }
   }
 }
 
