@@ -32,7 +32,9 @@ class TouchPointer {
   // At most three of the pointer's events from one touch.
   class Taken {
    public:
-    std::span<const PointerEvent> Events() const { return {events_.data(), count_}; }
+    // Only from a Taken kept by name: the span points into it.
+    std::span<const PointerEvent> Events() const& { return {events_.data(), count_}; }
+    std::span<const PointerEvent> Events() const&& = delete;
     void Add(const PointerEvent& event) { events_[count_++] = event; }
 
    private:

@@ -269,7 +269,10 @@ void TApplication::Dispatch(const SDL_Event& event) {
   if (IsPointerNews(event)) {
     const bool leavingReport = event.type == SDL_MOUSEMOTION && !holdingPointer_ &&
                                driver_.leavingReports && IsLeavingReport(event, PeekNext());
-    for (const PointerEvent& pointer : pointerEvents_.Take(event, leavingReport).Events())
+    // Kept by name: the events live in it, and a range over a temporary's span
+    // would outlive it.
+    const SdlPointerEvents::Taken taken = pointerEvents_.Take(event, leavingReport);
+    for (const PointerEvent& pointer : taken.Events())
       loop_->Input(scale_.ToForm(pointer), TimeOf(event));
     // As the press is handled, not at the end of the pass: what SDL reads on
     // meanwhile keeps its true place outside the window.

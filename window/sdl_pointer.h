@@ -42,7 +42,9 @@ class SdlPointerEvents {
   // At most two of the game's events from one of SDL's.
   class Taken {
    public:
-    std::span<const PointerEvent> Events() const { return {events_.data(), count_}; }
+    // Only from a Taken kept by name: the span points into it.
+    std::span<const PointerEvent> Events() const& { return {events_.data(), count_}; }
+    std::span<const PointerEvent> Events() const&& = delete;
     void Add(const PointerEvent& event) { events_[count_++] = event; }
 
    private:

@@ -25,7 +25,8 @@ struct Finger {
   Millis now = 0;
 
   void Send(TouchKind kind, int x, int y, long finger = 1) {
-    for (const PointerEvent& event : touch.Take({kind, finger, x, y, now}).Events())
+    const TouchPointer::Taken taken = touch.Take({kind, finger, x, y, now});
+    for (const PointerEvent& event : taken.Events())
       loop.Input(event, now);
     loop.Turn(now);
   }
