@@ -43,8 +43,9 @@ else()
   if(failed)
     message(FATAL_ERROR "configuring the third-party libraries failed")
   endif()
-  # One library at a time; each builds with its own parallel jobs.
-  execute_process(COMMAND ${CMAKE_COMMAND} --build ${third_party_build} --parallel 1
+  # Two libraries at a time, each with its own parallel jobs: one's configure,
+  # which runs its checks one after another, then overlaps another's build.
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${third_party_build} --parallel 2
     RESULT_VARIABLE failed)
   if(failed)
     message(FATAL_ERROR "building the third-party libraries failed; see ${third_party_build}")

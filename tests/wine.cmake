@@ -71,7 +71,7 @@ list(APPEND wine_e2e_tests ${wine_routing_tests})
 set_tests_properties(${wine_e2e_tests} PROPERTIES
   ENVIRONMENT "QUORVEL_GAME_COMMAND=${wine_game};WINEPREFIX=${e2e_prefix};WINEDEBUG=-all"
   LABELS "e2e;wine"
-  TIMEOUT 300
+  TIMEOUT 600
   PROCESSORS 3
   RESOURCE_LOCK wine_e2e_prefix
 )

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/bands.h"
@@ -13,6 +12,7 @@
 #include "tests/e2e/pixels.h"
 #include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
+#include "window/text.h"
 
 namespace quorvel::e2e {
 
@@ -29,9 +29,11 @@ struct FormPlayer {
 // the best result to cover "X" (from 612, "1000:00" is 71 pixels wide in its
 // font, to 683, the mark's right edge).
 inline constexpr std::chrono::seconds kLongGame{6000};
-// A busy machine wakes the game late now and then, and a timer that is overdue
-// fires once: the clock loses those steps. The game is played half as long again.
-inline constexpr milliseconds kLongGameWallTime = WallTimeFor(kLongGame) * 3 / 2;
+// An overdue timer fires once, so the clock takes at most one step per turn of
+// the game's loop, and a busy machine gives it fewer turns than the fast clock
+// asks for: the game is played until its clock shows the time, for at most
+// four times as long as the fast clock takes.
+inline constexpr milliseconds kLongGameDeadline = WallTimeFor(kLongGame) * 4;
 
 // On the bottom band in every layout, played or lost; where weston draws its
 // pointer, right of and below it, it covers none of the columns the layouts are
@@ -55,8 +57,31 @@ inline bool ShowsLostLayoutAtTheEdges(const Pixels& form) {
          form.Column(686, 0, kClientHeight - 1) == lost;
 }
 
-inline bool ShowsAboutScreen(const Pixels& form) {
-  return form.Count({0, 0, 688, kClientHeight}, clNavy) > 688 * kClientHeight / 2;
+// Rows 140 to 152 lie on the field in every layout, played or lost: a pointer
+// resting there never loses.
+inline constexpr Point kAlwaysOnField{300, 145};
+
+// The rightmost column of lime ink in the running clock's rows on the top band,
+// left of "Лучший Результат"; none while the field has cut the clock off.
+inline std::optional<int> ClockInkEnd(const Pixels& form) {
+  std::optional<int> end;
+  for (int y = kClock.y; y < kClock.y + 14; ++y) {
+    for (int x = kClock.x; x < 400; ++x) {
+      const TColor c = form.At(x, y);
+      if (c.r == 0 && c.b == 0 && c.g > 0 && (!end || x > *end))
+        end = x;
+    }
+  }
+  return end;
+}
+
+// The first column right of every text of the clock below 1000:00: its ink
+// reaches there only with the fourth digit of the left field. Digits are all
+// as wide, so "999:59" is as wide as any of them.
+inline int ClockInkEndFromTheThousandth() {
+  TextRenderer text;
+  return kClock.x +
+         text.Measure("999:59", TFont{"Times New Roman", 8, Charset::Cyrillic, clLime}).Width;
 }
 
 // The rightmost column of the best result's ink, lime blended onto the black top
@@ -74,30 +99,26 @@ inline std::optional<int> BestResultInkEnd(const Pixels& form) {
 }
 
 // Plays one game of 100 minutes (on a clock running fast) and starts another,
-// so that the best result covers "X", then loses and clicks "X". While the
-// about screen is shown nothing can lose and the game goes on counting beneath
-// it: a click on the clock shows it (at kOnClock the pointer is on the clock or
-// on the field, whatever the field's place), "Т" hides it after the game's time.
+// so that the best result covers "X", then loses and clicks "X". The pointer
+// rests on the row the field always covers until the clock shows 1000:00.
 inline ::testing::AssertionResult PlayALongGameAndClickTheCloseMark(const FormPlayer& player) {
-  // Repeated until the screen shows: a press on the clock may be released once
-  // the field's move has cut the clock off, and a press on the field restarts.
-  const SteadyClock::time_point until = SteadyClock::now() + kDeadline;
-  bool about = false;
-  while (!about && SteadyClock::now() < until) {
-    player.clickAt(kOnClock);
-    about = player.await(ShowsAboutScreen, milliseconds{2000}).met;
-  }
-  if (!about)
-    return ::testing::AssertionFailure() << "a click on the clock never showed the about screen";
-
-  // The game's own time passes; nothing on the screen changes meanwhile.
-  std::this_thread::sleep_for(kLongGameWallTime);
-  if (!player.await(ShowsAboutScreen, kDeadline).met)
-    return ::testing::AssertionFailure() << "the about screen went away while the game ran";
-
-  player.clickAt(kOnAboutCloseMark);
-  if (!player.await([](const Pixels& form) { return !ShowsAboutScreen(form); }, kDeadline).met)
-    return ::testing::AssertionFailure() << "\"Т\" did not hide the about screen";
+  const int thousandth = ClockInkEndFromTheThousandth();
+  player.moveTo(kAlwaysOnField);
+  std::optional<int> clockEnd;
+  const Awaited long_enough = player.await(
+      [&](const Pixels& form) {
+        const std::optional<int> end = ClockInkEnd(form);
+        if (end)
+          clockEnd = end;
+        return end && *end >= thousandth && !ShowsLostLayoutAtTheEdges(form);
+      },
+      kLongGameDeadline);
+  if (!long_enough.met)
+    return ::testing::AssertionFailure()
+           << "the clock never reached 1000:00 (its ink ending at " << thousandth
+           << " or further) in " << kLongGameDeadline.count() << " ms: it last ended at "
+           << clockEnd.value_or(-1)
+           << (ShowsLostLayoutAtTheEdges(long_enough.shot) ? "; the game was lost" : "");
   player.moveTo(kOnBottomBandAlways);
   if (!player.await(ShowsLostLayoutAtTheEdges, kDeadline).met)
     return ::testing::AssertionFailure() << "the long game was not lost";

@@ -237,6 +237,12 @@ bool AboutShown(const Pixels& shot) {
          shot.Width() * shot.Height() * 7 / 10;
 }
 
+// "Т" on the about screen: silver on the white circle, black while the pointer is on it.
+bool AboutCloseMarkLit(const Pixels& shot) {
+  constexpr Rect kBox{624, 8, 39, 73};
+  return shot.Count(kBox, clSilver) == 0 && shot.Count(kBox, clBlack) > 100;
+}
+
 bool Playing(const Pixels& shot) {
   return PlayPosition(shot).has_value();
 }
@@ -252,6 +258,17 @@ bool StillAnswers(RunningGame& game) {
     return ok;
   };
   if (AboutShown(game.Client())) {
+    // "Т" turns black under the pointer once the game has taken in all the storm
+    // sent, unless it holds the capture of a press whose release it lost.
+    game.MoveTo(kOnAboutCloseMark);
+    if (!check(game.AwaitClient(AboutCloseMarkLit).met, "\"Т\" lights up under the pointer"))
+      return false;
+    // The storm's last left press may have come at "Т" too, and a busy game
+    // stamps the presses it takes in late, closer together than they were made:
+    // "Т" pressed once more could be the second press of a double click, which
+    // nothing answers. A press far from "Т" first, which nothing answers either,
+    // makes the press on "Т" a click of its own whatever came before.
+    game.ClickAt(kOnTopBand);
     game.ClickAt(kOnAboutCloseMark);
     if (!check(game.AwaitClient([](const Pixels& s) { return !AboutShown(s); }).met,
                "the about screen closes"))
