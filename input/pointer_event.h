@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <span>
+
 namespace quorvel {
 
 enum class PointerButton { NoButton, Left, Right, Middle };
@@ -25,6 +29,21 @@ struct PointerEvent {
   // double click. The loop's own rules count it (see DoubleClick); what the
   // toolkit counted is not used.
   int clicks = 1;
+};
+
+// The few pointer events one event of a window system (a touch, one of SDL's)
+// turns into, in order, without allocating.
+template <std::size_t Capacity>
+class PointerEvents {
+ public:
+  // Only from one kept by name: the span points into it.
+  std::span<const PointerEvent> Events() const& { return {events_.data(), count_}; }
+  std::span<const PointerEvent> Events() const&& = delete;
+  void Add(const PointerEvent& event) { events_.at(count_++) = event; }
+
+ private:
+  std::array<PointerEvent, Capacity> events_{};
+  std::size_t count_ = 0;
 };
 
 }  // namespace quorvel

@@ -30,17 +30,7 @@ class TouchPointer {
   };
 
   // At most three of the pointer's events from one touch.
-  class Taken {
-   public:
-    // Only from a Taken kept by name: the span points into it.
-    std::span<const PointerEvent> Events() const& { return {events_.data(), count_}; }
-    std::span<const PointerEvent> Events() const&& = delete;
-    void Add(const PointerEvent& event) { events_[count_++] = event; }
-
-   private:
-    std::array<PointerEvent, 3> events_{};
-    std::size_t count_ = 0;
-  };
+  using Taken = PointerEvents<3>;
 
   Taken Take(const Touch& touch);
 

@@ -40,17 +40,7 @@ bool IsLeavingReport(const SDL_Event& event, const SDL_Event* next);
 class SdlPointerEvents {
  public:
   // At most two of the game's events from one of SDL's.
-  class Taken {
-   public:
-    // Only from a Taken kept by name: the span points into it.
-    std::span<const PointerEvent> Events() const& { return {events_.data(), count_}; }
-    std::span<const PointerEvent> Events() const&& = delete;
-    void Add(const PointerEvent& event) { events_[count_++] = event; }
-
-   private:
-    std::array<PointerEvent, 2> events_{};
-    std::size_t count_ = 0;
-  };
+  using Taken = PointerEvents<2>;
 
   // What the game takes from `event`. `leavingReport`: the event is SDL's
   // movement to the edge just before a leave, while the window does not hold
