@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <map>
 #include <optional>
 #include <span>
@@ -21,6 +20,7 @@
 #include "input/loop_rules.h"
 #include "rules/form1.h"
 #include "tests/fuzz/loop_script.h"
+#include "tests/fuzz/script_player.h"
 #include "tests/oracle/whole_frame.h"
 #include "window/painter.h"
 #include "window/text.h"
@@ -28,7 +28,6 @@
 namespace quorvel::fuzz {
 namespace {
 
-constexpr Millis kLatest = Millis{1} << 62;
 // Frames of a size the window could have; a script's size is taken into them.
 constexpr int kWidest = 1400;
 constexpr int kTallest = 900;
@@ -36,17 +35,6 @@ constexpr int kTallest = 900;
 constexpr int kMostPaints = 120;
 // No colour the game draws: where the frame shows it, nothing was painted.
 constexpr Uint8 kUnpainted[] = {0xFE, 0x01, 0xFD};
-
-int Saturated(long long value) {
-  return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
-                                                std::numeric_limits<int>::max()));
-}
-
-PointerButton ButtonOf(std::uint8_t byte) {
-  constexpr PointerButton kButtons[] = {PointerButton::Left, PointerButton::Right,
-                                        PointerButton::Middle};
-  return kButtons[byte % 3];
-}
 
 // The platform's fonts, asked once per family for the whole run: fontconfig is
 // slow, and its answers do not change.
@@ -73,7 +61,7 @@ oracle::WholeFrame& Whole() {
   return whole;
 }
 
-class FrameRun {
+class FrameRun : public ScriptPlayer {
  public:
   FrameRun()
       : text_(RememberedFonts()),
@@ -85,100 +73,35 @@ class FrameRun {
     Paint();
   }
 
-  void Play(ScriptReader& script) {
-    while (!script.AtEnd() && !loop_.Closed() && paints_ < kMostPaints)
-      RunStep(script);
-  }
-
  private:
-  void RunStep(ScriptReader& script) {
-    const Step step = script.NextStep();
-    switch (step) {
-      case Step::Wait:
-        Advance(script.Read<std::uint16_t>());
-        break;
-      case Step::Stall:
-        Advance(script.Read<std::uint64_t>());
-        break;
-      case Step::MoveTo: {
-        const int x = script.Read<std::int32_t>();
-        const int y = script.Read<std::int32_t>();
-        Send({.kind = PointerEvent::Kind::Move, .x = x, .y = y}, script.Read<std::uint8_t>());
-        break;
-      }
-      case Step::MoveBy: {
-        const int x = Saturated(1LL * x_ + script.Read<std::int8_t>());
-        const int y = Saturated(1LL * y_ + script.Read<std::int8_t>());
-        Send({.kind = PointerEvent::Kind::Move, .x = x, .y = y}, script.Read<std::uint8_t>());
-        break;
-      }
-      case Step::Press:
-      case Step::Release:
-      case Step::DoubleClick:
-        Button(step, script);
-        break;
-      case Step::Leave:
-        Send({.kind = PointerEvent::Kind::LeftWindow}, script.Read<std::uint8_t>());
-        break;
-      case Step::Turn:
-        loop_.Turn(now_);
-        Paint();
-        break;
-      case Step::Resize: {
-        // Taken into sizes a frame can have; the stored 688 x 446 stays itself.
-        const auto width = static_cast<std::uint32_t>(script.Read<std::int32_t>());
-        const auto height = static_cast<std::uint32_t>(script.Read<std::int32_t>());
-        loop_.Resize(static_cast<int>(width % (kWidest + 1)),
-                     static_cast<int>(height % (kTallest + 1)));
-        NewFrame();
-        break;
-      }
-      case Step::Expose:
-        Unpaint(*frame_);
-        loop_.Expose();
-        break;
-      case Step::Close:
-        loop_.Close();
-        break;
-      case Step::Rescale:
-        factor_ = 3 - factor_;
-        loop_.Rescale();
-        NewFrame();
-        break;
-    }
+  void Input(const PointerEvent& event, Millis stamp) override { loop_.Input(event, stamp); }
+
+  void Turn() override {
+    loop_.Turn(Now());
+    Paint();
   }
 
-  void Advance(std::uint64_t ms) {
-    const auto room = static_cast<std::uint64_t>(kLatest - now_);
-    now_ = ms >= room ? kLatest : now_ + static_cast<Millis>(ms);
+  // Taken into sizes a frame can have; the stored 688 x 446 stays itself.
+  void Resize(std::int32_t width, std::int32_t height) override {
+    loop_.Resize(static_cast<int>(static_cast<std::uint32_t>(width) % (kWidest + 1)),
+                 static_cast<int>(static_cast<std::uint32_t>(height) % (kTallest + 1)));
+    NewFrame();
   }
 
-  void Button(Step step, ScriptReader& script) {
-    const PointerButton button = ButtonOf(script.Read<std::uint8_t>());
-    const int x = script.Read<std::int32_t>();
-    const int y = script.Read<std::int32_t>();
-    const auto lag = script.Read<std::uint8_t>();
-    const PointerEvent press{.kind = PointerEvent::Kind::Press, .x = x, .y = y, .button = button};
-    const PointerEvent release{
-        .kind = PointerEvent::Kind::Release, .x = x, .y = y, .button = button};
-    if (step != Step::Release)
-      Send(press, lag);
-    if (step != Step::Press)
-      Send(release, lag);
-    if (step == Step::DoubleClick) {
-      Send(press, lag);
-      Send(release, lag);
-    }
+  void Expose() override {
+    Unpaint(*frame_);
+    loop_.Expose();
   }
 
-  void Send(const PointerEvent& event, std::uint8_t lag) {
-    stamp_ = std::clamp(now_ - lag, stamp_, now_);
-    if (event.kind != PointerEvent::Kind::LeftWindow) {
-      x_ = event.x;
-      y_ = event.y;
-    }
-    loop_.Input(event, stamp_);
+  void Close() override { loop_.Close(); }
+
+  void Rescale() override {
+    factor_ = 3 - factor_;
+    loop_.Rescale();
+    NewFrame();
   }
+
+  bool Done() const override { return loop_.Closed() || paints_ >= kMostPaints; }
 
   static void Unpaint(SDL_Surface& frame) {
     SDL_FillRect(&frame, nullptr,
@@ -242,7 +165,7 @@ class FrameRun {
       std::fprintf(stderr,
                    "frame %d at %lld ms, factor %d, %d x %d: %d pixels differ from the form "
                    "drawn whole, the first at %d, %d (clock \"%s\", field at %d)\n",
-                   paints_, static_cast<long long>(now_), factor_, painted.w, painted.h, count,
+                   paints_, static_cast<long long>(Now()), factor_, painted.w, painted.h, count,
                    first, y, form_.Label1.Caption().c_str(), form_.TrackBar1.Position());
       std::abort();
     }
@@ -268,10 +191,6 @@ class FrameRun {
   SurfaceHandle frame_;
   Scratch whole_;
   int paints_ = 0;
-  Millis now_ = 0;
-  Millis stamp_ = 0;
-  int x_ = 0;
-  int y_ = 0;
 };
 
 }  // namespace
