@@ -2,13 +2,11 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
 #include <span>
 #include <stdexcept>
 #include <string>
 
-#include "desktop/scale_factor.h"
 #include "desktop/video_drivers.h"
 #include "platform/web/canvas_fit.h"
 #include "platform/web/page_pointer.h"
