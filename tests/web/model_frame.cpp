@@ -186,9 +186,10 @@ void WriteFrame(const std::vector<std::string>& steps, quorvel::TextRenderer& te
       Uint8 g = 0;
       Uint8 b = 0;
       SDL_GetRGB(pixels[x], surface->format, &r, &g, &b);
-      row[3 * x] = static_cast<char>(r);
-      row[3 * x + 1] = static_cast<char>(g);
-      row[3 * x + 2] = static_cast<char>(b);
+      const auto at = static_cast<std::size_t>(x) * 3;
+      row[at] = static_cast<char>(r);
+      row[at + 1] = static_cast<char>(g);
+      row[at + 2] = static_cast<char>(b);
     }
     out.write(row.data(), static_cast<std::streamsize>(row.size()));
   }
