@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/linux/file_descriptor.h"
 #include "platform/linux/fontconfig_file.h"
 #include "platform/linux/fontconfig_handles.h"
 #include "window/ports/fonts.h"
@@ -72,17 +73,18 @@ std::optional<FaceData> ReadFile(const ResolvedFont& face) {
 // Mapped read-only: a font is half a megabyte, of which the text engine reads a
 // few tables and the glyphs it draws. Read whole where the file cannot be mapped.
 std::optional<FaceData> MapFile(const ResolvedFont& face) {
-  const int fd = open(face.File.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return std::nullopt;
-  struct stat status {};
   void* mapped = MAP_FAILED;
   std::size_t size = 0;
-  if (fstat(fd, &status) == 0 && status.st_size > 0) {
-    size = static_cast<std::size_t>(status.st_size);
-    mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  }
-  close(fd);  // the mapping keeps the file
+  {
+    const FileDescriptor file(open(face.File.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0)
+      return std::nullopt;
+    struct stat status {};
+    if (fstat(file.Get(), &status) == 0 && status.st_size > 0) {
+      size = static_cast<std::size_t>(status.st_size);
+      mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.Get(), 0);
+    }
+  }  // the mapping keeps the file
   if (mapped == MAP_FAILED)
     return ReadFile(face);
   std::shared_ptr<const void> owner(
