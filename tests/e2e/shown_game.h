@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "tests/e2e/bands.h"
 #include "tests/e2e/pixels.h"
+#include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
 
 namespace quorvel::e2e {
@@ -20,6 +22,21 @@ inline void SaveLastSeenOnFailure(const RunningGame& game) {
   const std::string path = std::string(test->name()) + ".ppm";
   if (SavePpm(game.LastSeen(), path))
     std::cerr << "last frame seen: " << path << '\n';
+}
+
+// The end of a row that plays on a desktop: a movement over `hazard` loses and
+// the loss shows, then a click on "X" ends the game with status 0.
+inline ::testing::AssertionResult LosesThenXEndsTheGame(RunningGame& game, Point hazard) {
+  game.MoveTo(hazard);
+  if (!game.AwaitClient(ShowsLostLayout).met)
+    return ::testing::AssertionFailure() << "no loss; " << game.GameState();
+  game.ClickAt(kOnCloseMark);
+  const std::optional<ExitStatus> status = game.WaitForExit(kDeadline);
+  if (!status)
+    return ::testing::AssertionFailure() << "the close mark did not end the game";
+  if (!status->Exited() || status->Code() != 0)
+    return ::testing::AssertionFailure() << status->Describe();
+  return ::testing::AssertionSuccess();
 }
 
 // A game started for each test, whose window has shown before the test begins.

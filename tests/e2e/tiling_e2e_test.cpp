@@ -138,12 +138,7 @@ TEST_F(UnderI3, TheWindowFloatsAtItsStoredPlaceAndSizeAndPlays) {
                          << " pixels";
 
   // i3 gave it the pointer's focus as any floating window: the game is played there.
-  game.MoveTo(kHazard);
-  EXPECT_TRUE(game.AwaitClient(ShowsLostLayout).met) << "no loss; " << game.GameState();
-  game.ClickAt(kOnCloseMark);
-  const std::optional<ExitStatus> status = game.WaitForExit(kDeadline);
-  ASSERT_TRUE(status) << "the close mark did not end the game";
-  EXPECT_TRUE(status->Exited() && status->Code() == 0) << status->Describe();
+  EXPECT_TRUE(LosesThenXEndsTheGame(game, kHazard));
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "tests/e2e/places.h"
 #include "tests/e2e/resting_loss.h"
 #include "tests/e2e/running_game.h"
+#include "tests/e2e/shown_game.h"
 #include "tests/e2e/text_match.h"
 #include "tests/e2e/weston.h"
 #include "tests/e2e/x_session.h"
@@ -600,12 +601,7 @@ TEST_F(UnderSway, TheWindowFloatsAtItsSizeAndPlays) {
   EXPECT_EQ(client.w, 688);
   EXPECT_EQ(client.h, kClientHeight);
   ASSERT_TRUE(game_.AwaitClient(Shown).met) << game_.GameState();
-  game_.MoveTo(kOnBottomBand);
-  ASSERT_TRUE(game_.AwaitClient(ShowsLostLayout).met) << "no loss; " << game_.GameState();
-  game_.ClickAt(kOnCloseMark);
-  const std::optional<ExitStatus> status = game_.WaitForExit(kDeadline);
-  ASSERT_TRUE(status) << "the close mark did not end the game";
-  EXPECT_TRUE(status->Exited() && status->Code() == 0) << status->Describe();
+  EXPECT_TRUE(LosesThenXEndsTheGame(game_, kOnBottomBand));
 }
 
 // A desktop on sway offers both window systems; sway places an X11 window as
@@ -622,12 +618,7 @@ TEST_F(UnderSwayWithXwayland, TheGameTakesWaylandFloatsAndPlays) {
   EXPECT_NE(tree.find(appId), std::string::npos) << "no Wayland window " QUORVEL_APP_ID;
   EXPECT_EQ(tree.find("\"shell\": \"xwayland\""), std::string::npos) << "a window through Xwayland";
   EXPECT_EQ(game_.ClientArea().w, 688);
-  game_.MoveTo(kOnBottomBand);
-  ASSERT_TRUE(game_.AwaitClient(ShowsLostLayout).met) << "no loss; " << game_.GameState();
-  game_.ClickAt(kOnCloseMark);
-  const std::optional<ExitStatus> status = game_.WaitForExit(kDeadline);
-  ASSERT_TRUE(status) << "the close mark did not end the game";
-  EXPECT_TRUE(status->Exited() && status->Code() == 0) << status->Describe();
+  EXPECT_TRUE(LosesThenXEndsTheGame(game_, kOnBottomBand));
 }
 
 }  // namespace
