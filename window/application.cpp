@@ -261,6 +261,10 @@ void TApplication::Dispatch(const SDL_Event& event) {
     loop_->Close();
     return;
   }
+  if (const std::optional<bool> maximised = platform_.MaximisedNews(event)) {
+    FollowMaximised(*maximised);
+    return;
+  }
   if (event.type == SDL_QUIT) {
     platform_.EndIfDisplayLost();
     loop_->Close();
@@ -312,10 +316,7 @@ void TApplication::HandleWindow(const SDL_WindowEvent& event) {
       KeepAskedPlace();
       break;
     case SDL_WINDOWEVENT_MAXIMIZED:
-      if (std::exchange(sizeFixed_, false)) {
-        SDL_SetWindowResizable(window_.get(), SDL_TRUE);
-        MaximiseAgain(*window_);
-      }
+      LetGoOfSize();
       break;
     case SDL_WINDOWEVENT_RESTORED:
       FixSizeUnlessMaximised();
@@ -397,8 +398,7 @@ void TApplication::FollowScale() {
 // unmaximised. (Fixing it at the maximised size would make SDL move it, which
 // the manager takes as the end of maximising.)
 void TApplication::FixSizeUnlessMaximised() {
-  const bool maximised = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MAXIMIZED) != 0;
-  if (maximised || sizeFixed_)
+  if (Maximised() || sizeFixed_)
     return;
   sizeFixed_ = true;
   const FormDescription& stored = Form1Description();
@@ -407,12 +407,34 @@ void TApplication::FixSizeUnlessMaximised() {
   SDL_SetWindowResizable(window_.get(), SDL_FALSE);
 }
 
+void TApplication::LetGoOfSize() {
+  if (std::exchange(sizeFixed_, false)) {
+    SDL_SetWindowResizable(window_.get(), SDL_TRUE);
+    MaximiseAgain(*window_);
+  }
+}
+
+// Where the platform reads the state itself, SDL knows no later state than the
+// one it read as it made the window.
+bool TApplication::Maximised() const {
+  return maximisedNews_.value_or((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MAXIMIZED) != 0);
+}
+
+void TApplication::FollowMaximised(bool maximised) {
+  const bool was = Maximised();
+  maximisedNews_ = maximised;
+  if (maximised && !was)
+    LetGoOfSize();
+  if (!maximised && was)
+    FixSizeUnlessMaximised();
+}
+
 // i3 floats a new fixed-size window shifted by the title bar and border it then
 // leaves off a borderless one. Asked once more, such a manager moves it to the
 // place it asked for; later moves are the manager's or the player's own.
 void TApplication::KeepAskedPlace() {
   const std::optional<SDL_Point> asked = std::exchange(askedPlace_, std::nullopt);
-  if (!asked || (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_MAXIMIZED) != 0)
+  if (!asked || Maximised())
     return;
   int x = 0;
   int y = 0;

@@ -56,6 +56,9 @@ class TApplication {
   bool RefuseUndrawable(int width, int height);
   void FollowScale();
   void FixSizeUnlessMaximised();
+  void LetGoOfSize();
+  bool Maximised() const;
+  void FollowMaximised(bool maximised);
   void KeepAskedPlace();
   void HoldPointer(bool hold);
   void Repaint(const Frame& due);
@@ -86,6 +89,8 @@ class TApplication {
   bool handling_ = false;        // an event is being handled: SDL may queue more meanwhile
   std::exception_ptr deferred_;  // an error met while SDL was reading, for the next pass
   bool sizeFixed_ = true;
+  // The window's maximised state as the platform last read it, where it does.
+  std::optional<bool> maximisedNews_;
   // Where the window asked to be, until it first shows.
   std::optional<SDL_Point> askedPlace_;
   // The window's size (in its coordinates) when a frame of it could last be drawn,

@@ -15,6 +15,7 @@
 #include "platform/linux/wayland_frame.h"
 #include "platform/linux/x11_error_box.h"
 #include "platform/linux/x11_screen.h"
+#include "platform/linux/x11_window_state.h"
 #include "window/ports/platform.h"
 #include "window/window_frame.h"
 
@@ -146,10 +147,11 @@ void PlatformHooks::Watch(SDL_Window* window) {
   }
   if (info.subsystem != SDL_SYSWM_X11)
     return;
-  const Uint32 type = SDL_RegisterEvents(1);
+  const Uint32 type = SDL_RegisterEvents(2);
   if (type == static_cast<Uint32>(-1))
     return;
   destroyedEventType = type;
+  HideWindowStateFromSdl(info.info.x11.display, info.info.x11.window, type + 1);
   watchedWindow = info.info.x11.window;
   previousDestroyConversion =
       XESetWireToEvent(info.info.x11.display, DestroyNotify, &ConvertDestroyNotify);
@@ -158,6 +160,10 @@ void PlatformHooks::Watch(SDL_Window* window) {
 
 bool PlatformHooks::Destroyed(const SDL_Event& event) const {
   return destroyedEventType != 0 && event.type == destroyedEventType;
+}
+
+std::optional<bool> PlatformHooks::MaximisedNews(const SDL_Event& event) const {
+  return TakeMaximisedNews(event);
 }
 
 // The state request of the desktop's window-manager hints, as a pager sends it

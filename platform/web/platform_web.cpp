@@ -166,6 +166,9 @@ void PlatformHooks::Watch(SDL_Window* window) {
 bool PlatformHooks::Destroyed(const SDL_Event& /*event*/) const {
   return false;
 }
+std::optional<bool> PlatformHooks::MaximisedNews(const SDL_Event& /*event*/) const {
+  return std::nullopt;
+}
 
 // The page is the display; it cannot be lost while the game runs in it.
 void PlatformHooks::EndIfDisplayLost() const {}

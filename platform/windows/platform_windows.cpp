@@ -16,6 +16,9 @@ void PlatformHooks::Watch(SDL_Window* /*window*/) {}
 bool PlatformHooks::Destroyed(const SDL_Event& /*event*/) const {
   return false;
 }
+std::optional<bool> PlatformHooks::MaximisedNews(const SDL_Event& /*event*/) const {
+  return std::nullopt;
+}
 
 // SDL maximises a window there itself, once it may be resized.
 void MaximiseAgain(SDL_Window& /*window*/) {}

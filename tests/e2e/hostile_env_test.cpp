@@ -27,6 +27,7 @@
 #include "tests/e2e/bands.h"
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/hostile_env.h"
+#include "tests/e2e/hostile_properties.h"
 #include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
 #include "tests/e2e/x_session.h"
@@ -64,7 +65,9 @@ enum class Streams { Open, Closed };
 // kFloodMemory and plays on. StalledFlood: the same, with the game stopped for
 // kStall from halfway, the movement onto the background made last meanwhile; the X
 // server keeps what the game does not read then, and hands it all over at once.
-enum class Play { Fails, Lose, LoseAndIdle, LoseGrowRestart, Flood, StalledFlood };
+// PropertyStorm: another client rewrites the window's properties thousands of
+// times (StormProperties), then the game is played on.
+enum class Play { Fails, Lose, LoseAndIdle, LoseGrowRestart, Flood, StalledFlood, PropertyStorm };
 enum class End { ByItself, CloseMark, Signal, ServerKilled };
 enum class Company { Alone, SecondInstance, SessionBus };
 // Where the game waits when the ending signal comes, other than in its loop.
@@ -253,6 +256,9 @@ const std::vector<HostileCase> kCases{
     {.name = "PointerFlood", .play = Play::Flood, .end = End::CloseMark},
     // More than SDL's queue holds at once then: it would drop the rest.
     {.name = "PointerFloodWhileStalled", .play = Play::StalledFlood, .end = End::CloseMark},
+    // Each property in any type, format and length: what SDL reads of them must
+    // not take the game down.
+    {.name = "PropertyStorm", .play = Play::PropertyStorm, .end = End::CloseMark},
     {.name = "TwoInstances", .company = Company::SecondInstance},
     // The mend for a missing bus must not hide one that is there.
     {.name = "SessionBusPresent", .company = Company::SessionBus},
@@ -272,6 +278,8 @@ constexpr milliseconds kGrowthTime{3200};
 constexpr milliseconds kUntilIdle{1000};
 constexpr milliseconds kFloodTime{6000};
 constexpr milliseconds kStall{1500};
+constexpr unsigned kStormSeed = 30;
+constexpr int kStormChanges = 5000;
 // The game holds about 20 MB playing; a flood it cannot keep up with grows it by
 // tens of MB a second.
 constexpr long kFloodMemoryKiB = 200 * 1024;
@@ -672,6 +680,17 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
       }
       Click(*x, kOnField);
       EXPECT_TRUE(AwaitClient(*x, game, Playing, kDeadline).met) << "no restart after the flood";
+    }
+    if (c.play == Play::PropertyStorm) {
+      // Found by its title before the storm, which rewrites that too.
+      const std::vector<Window> windows = x->TopLevelsTitled("Quorvel");
+      ASSERT_EQ(windows.size(), 1u) << "the game's window is not the one titled so";
+      const PropertyStorm storm =
+          StormProperties(x->DisplayName(), windows[0], kStormSeed, kStormChanges);
+      std::cout << storm.changes << " property changes, " << storm.bytes << " bytes, "
+                << storm.errors << " errors\n";
+      EXPECT_EQ(storm.errors, 0) << "the storm did not reach the window as meant; "
+                                 << Outcome(game, errors);
     }
     x->MovePointer(OnScreen(kHazard));
     EXPECT_TRUE(AwaitClient(*x, game, ShowsLostLayout, kDeadline).met)

@@ -106,6 +106,10 @@ class PlatformHooks {
   // Whether `event` says that another client destroyed the watched window: it is
   // then gone as if closed, and SDL must not take it down.
   bool Destroyed(const SDL_Event& event) const;
+  // Where the platform reads the window's state itself rather than let SDL read
+  // it (X11): whether `event` is news of that state, and if so whether the window
+  // is maximised now. SDL's own window events tell it elsewhere.
+  std::optional<bool> MaximisedNews(const SDL_Event& event) const;
   // SDL tells a broken Wayland connection (the compositor ended) only as a quit.
   // Called on a quit: when the connection broke, ends the program as a lost X
   // display does, with status 1 and that one line.
