@@ -311,7 +311,8 @@ TEST_P(X11Desktop, TrustsOnlyValuesThatLieOnTheScreen) {
   EXPECT_EQ(got.factor, c.factor);
 }
 
-constexpr long kAllOnes32 = 4294967295;  // a CARDINAL of all ones, as Xlib hands it over
+// A CARDINAL of all ones read unsigned; Xlib itself hands it over as -1.
+constexpr long kAllOnes32 = 4294967295;
 constexpr TRect kScreen{0, 0, 1280, 1024};
 const X11Monitor kLeft{.x = 0, .y = 0, .width = 640, .height = 1024};
 const X11Monitor kRightPrimary{.x = 640, .y = 0, .width = 640, .height = 1024, .primary = true};
