@@ -44,8 +44,16 @@ bool Inside(const TRect& inner, const TRect& outer) {
 // being anyone).
 X11Readings Read(FuzzedDataProvider& in, std::string& gdkScale) {
   X11Readings r;
-  const auto anyInt = [&] { return static_cast<long>(in.ConsumeIntegral<int>()); };
-  const auto cardinal = [&] { return static_cast<long>(in.ConsumeIntegral<std::int32_t>()); };
+  // Half the time a value a desktop could have, so that monitors and work areas
+  // on the screen, and windows near their edges, come often.
+  const auto anyInt = [&] {
+    return in.ConsumeBool() ? in.ConsumeIntegralInRange<long>(-2048, 8192)
+                            : static_cast<long>(in.ConsumeIntegral<int>());
+  };
+  const auto cardinal = [&] {
+    return in.ConsumeBool() ? in.ConsumeIntegralInRange<long>(0, 8192)
+                            : static_cast<long>(in.ConsumeIntegral<std::int32_t>());
+  };
   r.screenWidth = in.ConsumeBool() ? in.ConsumeIntegralInRange<long>(1, 8192) : anyInt();
   r.screenHeight = in.ConsumeBool() ? in.ConsumeIntegralInRange<long>(1, 8192) : anyInt();
   for (int n = in.ConsumeIntegralInRange(0, 8); n > 0; --n)
