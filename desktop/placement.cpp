@@ -1,6 +1,7 @@
 #include "desktop/placement.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace quorvel {
 namespace {
@@ -15,11 +16,23 @@ std::optional<TRect> Overlap(const TRect& a, const TRect& b) {
   return TRect{left, top, right - left, bottom - top};
 }
 
-// One axis: the area starts at `start` and is `room` long.
-int Fit(int wanted, int length, int start, int room) {
-  if (length >= room)
-    return start;
-  return std::clamp(wanted, start, start + room - length);
+// One axis of an area: where it starts and how long it is.
+struct Span {
+  int start = 0;
+  int length = 0;
+};
+
+// Where a window `length` long goes that wants to start at `wanted`: in the
+// first of `spans` (each within the next) that holds it, moved the least;
+// where none does, at the last one's start.
+int Fit(int wanted, int length, std::initializer_list<Span> spans) {
+  Span widest;
+  for (const Span& span : spans) {
+    if (length <= span.length)
+      return std::clamp(wanted, span.start, span.start + span.length - length);
+    widest = span;
+  }
+  return widest.start;
 }
 
 }  // namespace
@@ -34,8 +47,13 @@ TRect UsableArea(const Desktop& desktop) {
 
 ScreenPoint PlaceWindow(ScreenPoint stored, Extent size, const Desktop& desktop) {
   const TRect area = UsableArea(desktop);
-  return {Fit(desktop.primary.Left + stored.x, size.Width, area.Left, area.Width),
-          Fit(desktop.primary.Top + stored.y, size.Height, area.Top, area.Height)};
+  const TRect& monitor = desktop.primary;
+  const TRect& screen = desktop.screen.value_or(monitor);
+  return {
+      Fit(monitor.Left + stored.x, size.Width,
+          {{area.Left, area.Width}, {monitor.Left, monitor.Width}, {screen.Left, screen.Width}}),
+      Fit(monitor.Top + stored.y, size.Height,
+          {{area.Top, area.Height}, {monitor.Top, monitor.Height}, {screen.Top, screen.Height}})};
 }
 
 }  // namespace quorvel

@@ -12,11 +12,13 @@ struct ScreenPoint {
   friend bool operator==(ScreenPoint, ScreenPoint) = default;
 };
 
-// Where the desktop lets a window lie: the primary monitor, and the part of it
-// that panels and docks leave free when a window manager says so.
+// Where the desktop lets a window lie: the primary monitor, the part of it that
+// panels and docks leave free when a window manager says so, and the whole
+// screen around them where it is known.
 struct Desktop {
-  TRect primary;                  // in screen coordinates
-  std::optional<TRect> workArea;  // the manager's work area, in screen coordinates
+  TRect primary;                     // in screen coordinates
+  std::optional<TRect> workArea;     // the manager's work area, in screen coordinates
+  std::optional<TRect> screen = {};  // all the monitors show; the primary alone when unknown
 };
 
 // Where the desktop lets the window go, and the whole scale factor it asks for.
@@ -30,10 +32,12 @@ struct DesktopScreen {
 TRect UsableArea(const Desktop& desktop);
 
 // The screen position of a window of `size` whose stored place is `stored`,
-// relative to the primary monitor's top-left corner. The stored place holds
-// wherever the window fits; otherwise, on each axis separately, the window moves
-// by the least distance that brings it inside the usable area, and where that
-// area is smaller than the window its near edge goes to the area's near edge.
+// relative to the primary monitor's top-left corner. On each axis separately the
+// window lies within the usable area where it fits that, else within the
+// primary monitor, else within the screen: the stored place holds where it is
+// inside, otherwise the window moves by the least distance that brings it in.
+// Only where even the screen is smaller than the window does its near edge go
+// to the screen's near edge, so that as much of it as can be is on the screen.
 ScreenPoint PlaceWindow(ScreenPoint stored, Extent size, const Desktop& desktop);
 
 }  // namespace quorvel

@@ -68,7 +68,8 @@ DesktopScreen InterpretX11(const X11Readings& readings) {
   const TRect screen = Screen(readings);
   return DesktopScreen{
       .desktop = {.primary = PrimaryMonitor(readings, screen),
-                  .workArea = WorkArea(readings, screen)},
+                  .workArea = WorkArea(readings, screen),
+                  .screen = screen},
       .factor = X11ScaleFactor(readings.gdkScale, readings.xftDpi),
   };
 }

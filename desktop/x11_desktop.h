@@ -31,7 +31,8 @@ struct X11Readings {
 // The desktop those readings describe. Every value is checked before use: one
 // out of range counts as absent. Monitors are the part of them on the screen,
 // and those off it are ignored; the primary, else the first, else the whole
-// screen is the one the window goes on. The current desktop's work area counts
+// screen is the one the window goes on, and the screen the one it is kept on
+// when it is too large for that monitor. The current desktop's work area counts
 // (the first desktop's when the index names none), as far as it lies on the
 // screen; one off it is ignored.
 DesktopScreen InterpretX11(const X11Readings& readings);

@@ -19,11 +19,11 @@ struct WindowPlan {
 };
 
 // Where the desktop places (X11, Windows): its scale factor and the stored place,
-// taken on the primary monitor and kept on it. Where the compositor does
-// (Wayland), it places the window and scales its coordinates; SDL reports the
-// buffer's pixels per coordinate, the largest scale of the outputs the window is
-// on, and follows it as the window moves. Elsewhere the stored place and size as
-// they stand.
+// taken on the primary monitor and kept wholly on the screen (PlaceWindow).
+// Where the compositor does (Wayland), it places the window and scales its
+// coordinates; SDL reports the buffer's pixels per coordinate, the largest scale
+// of the outputs the window is on, and follows it as the window moves.
+// Elsewhere the stored place and size as they stand.
 WindowPlan PlanWindow(const VideoDriver& driver, const TForm& form);
 
 }  // namespace quorvel

@@ -98,7 +98,85 @@ INSTANTIATE_TEST_SUITE_P(
                       {136, 186},
                       kForm,
                       {{0, 0, 1024, 768}, TRect{2000, 0, 100, 100}},
-                      {136, 186}}));
+                      {136, 186}},
+        PlacementCase{"too short for the work area: the least into the monitor",
+                      {136, 186},
+                      kForm,
+                      {{0, 0, 800, 480}, TRect{0, 0, 800, 440}, TRect{0, 0, 1824, 768}},
+                      {112, 34}},
+        PlacementCase{"too large for the monitor: the least into the screen",
+                      {136, 186},
+                      kForm,
+                      {{1500, 800, 420, 280}, std::nullopt, TRect{0, 0, 1920, 1080}},
+                      {1232, 634}},
+        PlacementCase{"too wide for the monitor, tall enough for its work area",
+                      {136, 186},
+                      kForm,
+                      {{1024, 0, 400, 768}, TRect{1024, 24, 400, 744}, TRect{0, 0, 1424, 768}},
+                      {736, 186}},
+        PlacementCase{"larger than the screen: the screen's corner",
+                      {272, 372},
+                      kDoubled,
+                      {{600, 0, 400, 600}, std::nullopt, TRect{0, 0, 1000, 600}},
+                      {0, 0}}));
+
+struct X11PlaceCase {
+  const char* name;
+  X11Readings readings;
+  ScreenPoint expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const X11PlaceCase& c) {
+  return os << c.name;
+}
+
+class X11Placement : public ::testing::TestWithParam<X11PlaceCase> {};
+
+// What any client can make an X server say, read as the game reads it: the
+// window lies wholly on the screen wherever that says its monitor or work area
+// is, and at the stored place where that is sound.
+TEST_P(X11Placement, PutsTheWindowWhollyOnTheScreen) {
+  const X11PlaceCase& c = GetParam();
+  const DesktopScreen desktop = InterpretX11(c.readings);
+  const ScreenPoint at = PlaceWindow({136, 186}, kForm, desktop.desktop);
+  EXPECT_EQ(at, c.expected);
+  EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x + kForm.Width <= c.readings.screenWidth &&
+              at.y + kForm.Height <= c.readings.screenHeight)
+      << at.x << ", " << at.y << " is not wholly on the screen";
+}
+
+X11Readings FullHd(std::vector<X11Monitor> monitors, std::vector<long> workAreas = {}) {
+  return {.screenWidth = 1920,
+          .screenHeight = 1080,
+          .monitors = std::move(monitors),
+          .workAreas = std::move(workAreas)};
+}
+
+// Xlib hands a 32-bit property's values over in longs, sign-extended: a
+// CARDINAL of 2^31 or more reads negative.
+constexpr long kLeastCardinal32 = -2147483648L;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, X11Placement,
+    ::testing::Values(
+        X11PlaceCase{"a panel along the top keeps the stored place",
+                     FullHd({}, {0, 32, 1920, 1048}),
+                     {136, 186}},
+        X11PlaceCase{"a 1 x 1 primary monitor in the corner",
+                     FullHd({{.x = 1900, .y = 1000, .width = 1, .height = 1, .primary = true}}),
+                     {1232, 634}},
+        X11PlaceCase{"an 800 x 600 primary monitor reaching past the corner",
+                     FullHd({{.x = 1500, .y = 800, .width = 800, .height = 600, .primary = true}}),
+                     {1232, 634}},
+        X11PlaceCase{"a work area reaching past the corner",
+                     FullHd({}, {1800, 1000, 5000, 5000}),
+                     {136, 186}},
+        X11PlaceCase{"a work area that reads negative throughout is ignored",
+                     FullHd({}, {-1, -1, -1, -1}),
+                     {136, 186}},
+        X11PlaceCase{"a work area at the least negative reading is ignored",
+                     FullHd({}, {kLeastCardinal32, kLeastCardinal32, 1920, 1080}),
+                     {136, 186}}));
 
 struct FittingCase {
   const char* name;
@@ -233,7 +311,8 @@ TEST_P(X11Desktop, TrustsOnlyValuesThatLieOnTheScreen) {
   EXPECT_EQ(got.factor, c.factor);
 }
 
-constexpr long kAllOnes32 = 4294967295;  // a CARDINAL of all ones, as Xlib hands it over
+// A CARDINAL of all ones read unsigned; Xlib itself hands it over as -1.
+constexpr long kAllOnes32 = 4294967295;
 constexpr TRect kScreen{0, 0, 1280, 1024};
 const X11Monitor kLeft{.x = 0, .y = 0, .width = 640, .height = 1024};
 const X11Monitor kRightPrimary{.x = 640, .y = 0, .width = 640, .height = 1024, .primary = true};

@@ -88,7 +88,7 @@ class WindowPlace : public ::testing::TestWithParam<PlaceCase> {
 
 // The window shows whole at its place, nothing outside it changed, and "X",
 // reachable there, ends the game.
-TEST_P(WindowPlace, TheWindowLiesWhollyOnThePrimaryMonitorAndXEndsTheGame) {
+TEST_P(WindowPlace, TheWindowLiesWhollyOnTheScreenAtItsPlaceAndXEndsTheGame) {
   const Awaited shown = game_.AwaitClient(Shown, kStartDeadline);
   ASSERT_TRUE(shown.met) << "the window never showed at " << game_.ClientArea() << "; "
                          << game_.GameState();
@@ -110,6 +110,10 @@ const std::vector<std::string> kRightPrimary{XRANDR_PROGRAM, "--setmonitor", "*r
 // Left behind by a monitor that was unplugged, say: nowhere on the screen.
 const std::vector<std::string> kFarOffPrimary{XRANDR_PROGRAM, "--setmonitor", "*far",
                                               "800/211x600/158+5000+5000", "none"};
+
+// A monitor of one pixel in the screen's corner, as any client may define one.
+const std::vector<std::string> kTinyCornerPrimary{XRANDR_PROGRAM, "--setmonitor", "*tiny",
+                                                  "1/1x1/1+1900+1000", "none"};
 
 INSTANTIATE_TEST_SUITE_P(Screens, WindowPlace,
                          ::testing::Values(PlaceCase{"OneMonitor1024x768KeepsTheStoredPlace",
@@ -148,7 +152,17 @@ INSTANTIATE_TEST_SUITE_P(Screens, WindowPlace,
                                                      {},
                                                      {5000, 5000, 800, 560, 0, 0, 800, 560},
                                                      {112, 154, 688, 446},
-                                                     {0}}));
+                                                     {0}},
+                                           PlaceCase{"AOnePixelPrimaryInTheCornerKeepsItOnScreen",
+                                                     {.width = 1920, .height = 1080},
+                                                     {kTinyCornerPrimary},
+                                                     {},
+                                                     {1920 - 688, 1080 - 446, 688, 446}},
+                                           PlaceCase{"AWorkAreaPastTheCornerKeepsTheStoredPlace",
+                                                     {.width = 1920, .height = 1080},
+                                                     {},
+                                                     {1800, 1000, 5000, 5000},
+                                                     {136, 186, 688, 446}}));
 
 // Whether the doubled grab is the form's pixels, each a 2 x 2 block, down the
 // edge columns the layouts are read at (clear of every label and the banner).

@@ -38,12 +38,22 @@ bool Inside(const TRect& inner, const TRect& outer) {
          inner.Bottom() <= outer.Bottom();
 }
 
-// What Xlib hands over: ints for the screen and monitors, 32-bit CARDINALs in
-// longs for properties (any value, the property's owner being anyone).
+// What Xlib hands over: ints for the screen and monitors; for properties the
+// 32-bit values in longs, sign-extended as Xlib reads format-32 data, so that a
+// CARDINAL of 2^31 or more reads negative (any value, the property's owner
+// being anyone).
 X11Readings Read(FuzzedDataProvider& in, std::string& gdkScale) {
   X11Readings r;
-  const auto anyInt = [&] { return static_cast<long>(in.ConsumeIntegral<int>()); };
-  const auto cardinal = [&] { return static_cast<long>(in.ConsumeIntegral<std::uint32_t>()); };
+  // Half the time a value a desktop could have, so that monitors and work areas
+  // on the screen, and windows near their edges, come often.
+  const auto anyInt = [&] {
+    return in.ConsumeBool() ? in.ConsumeIntegralInRange<long>(-2048, 8192)
+                            : static_cast<long>(in.ConsumeIntegral<int>());
+  };
+  const auto cardinal = [&] {
+    return in.ConsumeBool() ? in.ConsumeIntegralInRange<long>(0, 8192)
+                            : static_cast<long>(in.ConsumeIntegral<std::int32_t>());
+  };
   r.screenWidth = in.ConsumeBool() ? in.ConsumeIntegralInRange<long>(1, 8192) : anyInt();
   r.screenHeight = in.ConsumeBool() ? in.ConsumeIntegralInRange<long>(1, 8192) : anyInt();
   for (int n = in.ConsumeIntegralInRange(0, 8); n > 0; --n)
@@ -66,19 +76,50 @@ X11Readings Read(FuzzedDataProvider& in, std::string& gdkScale) {
   return r;
 }
 
+// One axis of a rectangle: where it starts and where it ends.
+struct Span {
+  long start;
+  long end;
+  long Length() const { return end - start; }
+  bool Holds(const Span& inner) const { return inner.start >= start && inner.end <= end; }
+};
+
+Span Across(const TRect& r) {
+  return {r.Left, static_cast<long>(r.Left) + r.Width};
+}
+
+Span Down(const TRect& r) {
+  return {r.Top, static_cast<long>(r.Top) + r.Height};
+}
+
+// On one axis: the window lies in the narrowest of the usable area, the monitor
+// and the screen that is long enough for it, and where none is, it covers the
+// whole screen from the screen's near edge.
+void CheckAxis(const Span& window, const Span& area, const Span& monitor, const Span& screen) {
+  if (window.Length() <= area.Length())
+    Expect(area.Holds(window), "a window that fits the usable area is not in it");
+  else if (window.Length() <= monitor.Length())
+    Expect(monitor.Holds(window), "a window that fits the monitor is not on it");
+  else if (window.Length() <= screen.Length())
+    Expect(screen.Holds(window), "a window that fits the screen is not wholly on it");
+  else
+    Expect(window.start == screen.start, "a window larger than the screen leaves its near edge");
+}
+
 // Where the window plan puts the window on that desktop, and whether that holds.
 void CheckPlacement(const X11Readings& readings) {
   const DesktopScreen screen = InterpretX11(readings);
   // A server's screen is at least one pixel and at most X11's 16 bits a side.
   const TRect whole{0, 0, static_cast<int>(std::clamp(readings.screenWidth, 1L, 65535L)),
                     static_cast<int>(std::clamp(readings.screenHeight, 1L, 65535L))};
-  Expect(Inside(screen.desktop.primary, whole), "the primary monitor is off the screen");
+  const TRect& monitor = screen.desktop.primary;
+  Expect(Inside(monitor, whole), "the primary monitor is off the screen");
   if (screen.desktop.workArea)
     Expect(Inside(*screen.desktop.workArea, whole), "the work area is off the screen");
   Expect(screen.factor >= 1 && screen.factor <= kLargestFactor,
          "the desktop's factor is out of range");
   const TRect area = UsableArea(screen.desktop);
-  Expect(Inside(area, screen.desktop.primary), "the usable area leaves the primary monitor");
+  Expect(Inside(area, monitor), "the usable area leaves the primary monitor");
 
   // As the window plan does it.
   const int factor = FittingFactor(screen.factor, kForm, screen.desktop);
@@ -86,15 +127,16 @@ void CheckPlacement(const X11Readings& readings) {
   const Extent size{kForm.Width * factor, kForm.Height * factor};
   const bool fits = size.Width <= area.Width && size.Height <= area.Height;
   Expect(factor == 1 || fits, "a factor above 1 for a window that does not fit");
-  const ScreenPoint at =
-      PlaceWindow({kStored.x * factor, kStored.y * factor}, size, screen.desktop);
+  const ScreenPoint stored{kStored.x * factor, kStored.y * factor};
+  const ScreenPoint at = PlaceWindow(stored, size, screen.desktop);
   const TRect window{at.x, at.y, size.Width, size.Height};
-  if (fits)
-    Expect(Inside(window, area), "a window that fits is not wholly in the usable area");
-  if (size.Width > area.Width)
-    Expect(at.x == area.Left, "a window too wide is not at the area's left edge");
-  if (size.Height > area.Height)
-    Expect(at.y == area.Top, "a window too tall is not at the area's top edge");
+  CheckAxis(Across(window), Across(area), Across(monitor), Across(whole));
+  CheckAxis(Down(window), Down(area), Down(monitor), Down(whole));
+
+  // The stored place, on the primary monitor, holds wherever it is sound.
+  const TRect wanted{monitor.Left + stored.x, monitor.Top + stored.y, size.Width, size.Height};
+  if (Inside(wanted, area))
+    Expect(at == ScreenPoint{wanted.Left, wanted.Top}, "the window left a stored place that fits");
 }
 
 }  // namespace
