@@ -12,9 +12,14 @@ mergeInto(LibraryManager.library, {
   // placed again whenever the viewport or the device pixel ratio changes; the
   // game hears of each new ratio.
   quorvel_fit_canvas: function () {
+    if (Module.quorvelPlace) {
+      Module.quorvelPlace();
+      return;
+    }
     const canvas = Module.canvas;
+    let placedAt = 0;
     function place() {
-      const ratio = devicePixelRatio;
+      const ratio = (placedAt = devicePixelRatio);
       const viewport = Math.floor(document.documentElement.clientWidth * ratio);
       canvas.style.width = canvas.width / ratio + "px";
       canvas.style.height = canvas.height / ratio + "px";
@@ -22,11 +27,14 @@ mergeInto(LibraryManager.library, {
       canvas.style.marginLeft = left / ratio + "px";
       canvas.style.marginTop = Math.round(16 * ratio) / ratio + "px";
     }
+    Module.quorvelPlace = place;
     place();
-    if (Module.quorvelFitted)
-      return;
-    Module.quorvelFitted = true;
-    addEventListener("resize", place);
+    // At a new ratio the canvas keeps its size on the page until the game has
+    // drawn it anew, rather than showing the old one enlarged or shrunk.
+    addEventListener("resize", () => {
+      if (devicePixelRatio === placedAt)
+        place();
+    });
     // A query for the ratio as it stands changes once, when the ratio does. The
     // game's pass, which lays out a canvas of another size, comes first; the
     // canvas is placed for the new ratio after it, also where its size stays.

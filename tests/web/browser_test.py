@@ -1099,14 +1099,24 @@ def give_ratio(browser, ratio):
             "width": w, "height": height, "deviceScaleFactor": ratio, "mobile": False})
 
 
+def kept_its_size(browser, what):
+    """Checks that the canvas kept the form's size on the page at every rendering
+    since the page was loaded: here each factor is its ratio, so the canvas is
+    688 CSS pixels wide whatever its size in device pixels, as it must look to the
+    player while the ratio changes."""
+    widths = browser.js("return window.__widths;")
+    check(widths and all(w == FORM_W for w in widths),
+          "%s: the canvas was %r CSS pixels wide on the page" % (what, widths))
+
+
 def ratio_changes(server, root, tool):
     """Loaded at a device pixel ratio of 2, the page is given other ratios during play
     (Emulation.setDeviceMetricsOverride), and 2 again while the clock grows after
-    a loss: each time the canvas takes the form's size at
-    the factor of the new ratio, crisp, every frame is the model's whole form at
-    the canvas's factor, and the game goes on (the clock runs on, a movement on
-    the field loses nothing, one onto a band loses, a click on the field starts
-    again), as if the page had been loaded at that ratio."""
+    a loss: each time the canvas takes the form's size at the factor of the new
+    ratio, crisp, keeping its size on the page; every frame is the model's whole
+    form at the canvas's factor, and the game goes on (the clock runs on, a
+    movement on the field loses nothing, one onto a band loses, a click on the
+    field starts again), as if the page had been loaded at that ratio."""
     models = {}
 
     def model(factor):
@@ -1118,6 +1128,9 @@ def ratio_changes(server, root, tool):
         page = Page(browser, "http://127.0.0.1:%d/quorvel.html" % server.port)
         page.load()
         _, game = first_frame(page, model(2), 2, "the first frame at ratio 2")
+        browser.js("window.__widths = [];"
+                   "new ResizeObserver((seen) => __widths.push(seen[0].contentRect.width))"
+                   ".observe(document.getElementById('canvas'));")
         page.move(ON_FIELD)
         play_across(page, model, game, 2, 2, "a frame of play at ratio 2")
         factor = 2
@@ -1126,9 +1139,10 @@ def ratio_changes(server, root, tool):
             play_across(page, model, game, factor, after,
                         "a frame of play after the ratio went to %d" % ratio, place)
             factor = after
+            kept_its_size(browser, "after the ratio went to %d" % ratio)
             print("ok: the ratio changed to %d during play: the canvas follows at factor %d, "
-                  "every frame the model's, the game plays on (%s)"
-                  % (ratio, factor, game.described()))
+                  "keeping its size on the page, every frame the model's, the game plays on "
+                  "(%s)" % (ratio, factor, game.described()))
 
         page.move(ON_BOTTOM_BAND)
         frame = game.follow(page, model(factor), "a frame of play before the loss",
@@ -1150,6 +1164,7 @@ def ratio_changes(server, root, tool):
             at += match_script(page, model(shown_at), frame, scripts[at:], what)
             if followed and at == GROWTH_STEPS:
                 break
+        kept_its_size(browser, "after the ratio went back to 2")
         print("ok: a movement onto a band loses at factor %d, and the growth goes on at "
               "factor 2 once the ratio is 2 again, every frame the model's" % factor)
 
