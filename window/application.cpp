@@ -305,6 +305,10 @@ void TApplication::HandleWindow(const SDL_WindowEvent& event) {
       FollowWindowSize();
       FollowScale();
       break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      if (driver_.replansOnDisplayChange)
+        FollowDesktopScale();
+      break;
     case SDL_WINDOWEVENT_SHOWN:
       shown_ = true;
       break;
@@ -386,6 +390,20 @@ void TApplication::FollowScale() {
   if (factor == scale_.pixels)
     return;
   scale_.pixels = factor;
+  loop_->Rescale();
+}
+
+// Where the desktop's factor can change under the shown window (a page at another
+// device pixel ratio), the window takes the form's size at the factor the desktop
+// now asks for, lowered until it fits as at start, and all of it is drawn again
+// at that factor; the game plays on.
+void TApplication::FollowDesktopScale() {
+  const WindowPlan plan = PlanWindow(driver_, *form_);
+  if (plan.factor == scale_.coordinates)
+    return;
+  scale_ = FormScale::Whole(plan.factor);
+  SDL_SetWindowSize(window_.get(), plan.width, plan.height);
+  FollowWindowSize();
   loop_->Rescale();
 }
 

@@ -55,6 +55,7 @@ class TApplication {
   void FollowWindowSize();
   bool RefuseUndrawable(int width, int height);
   void FollowScale();
+  void FollowDesktopScale();
   void FixSizeUnlessMaximised();
   void LetGoOfSize();
   bool Maximised() const;

@@ -1,5 +1,6 @@
 #include "platform/web/canvas_fit.h"
 
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
@@ -13,9 +14,12 @@ extern "C" {
 // The viewport's width or height in device pixels.
 int quorvel_viewport_width();
 int quorvel_viewport_height();
-// Gives the canvas `width` x `height` device pixels and places it.
-void quorvel_fit_canvas(int width, int height);
+// Places the canvas at its size in device pixels, and calls
+// quorvel_ratio_changed at each new device pixel ratio.
+void quorvel_fit_canvas();
 }
+
+SDL_Window* fitted = nullptr;
 
 }  // namespace
 
@@ -27,10 +31,20 @@ DesktopScreen PageScreen() {
 }
 
 void FitCanvas(SDL_Window& window) {
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSizeInPixels(&window, &width, &height);
-  quorvel_fit_canvas(width, height);
+  fitted = &window;
+  quorvel_fit_canvas();
 }
 
 }  // namespace quorvel
+
+// Queued as SDL queues the browser's own news, so that the pointer's events
+// before it are taken at the factor they were made at.
+extern "C" EMSCRIPTEN_KEEPALIVE void quorvel_ratio_changed() {
+  if (quorvel::fitted == nullptr)
+    return;
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = SDL_GetWindowID(quorvel::fitted);
+  event.window.event = SDL_WINDOWEVENT_DISPLAY_CHANGED;
+  SDL_PushEvent(&event);
+}

@@ -131,14 +131,16 @@ void ChooseVideoDrivers() {
 }
 
 // The page's own pointer events tell a leave alone (ListenToThePagesPointer);
-// the page is the "desktop" that gives the scale (ReadDesktop), and only the
-// damage is put on the canvas (MakeNativeFrame).
+// the page is the "desktop" that gives the scale (ReadDesktop), and tells a new
+// device pixel ratio (FitCanvas); only the damage is put on the canvas
+// (MakeNativeFrame).
 VideoDriver DriverTraits(const std::string& name) {
   VideoDriver driver{.name = name};
   if (!ShowsWindows(driver.name))
     return driver;
   driver.showsWindows = true;
   driver.placement = VideoDriver::Placement::Desktop;
+  driver.replansOnDisplayChange = true;
   driver.nativeFrame = true;
   return driver;
 }
@@ -201,6 +203,8 @@ class CanvasFrame : public WindowFrame {
       if (!surface_)
         throw std::runtime_error(VideoError("draw the window", "emscripten"));
       emscripten_set_canvas_element_size("#canvas", width, height);
+      // At another factor the canvas takes another size on the page.
+      FitCanvas(window_);
     }
     return *surface_;
   }

@@ -68,6 +68,13 @@ ABOVE_LEFT_OF_CANVAS = (-40, -10)
 RESTING_TIE = (300, 296)
 # A phone: its viewport in CSS pixels and its device pixel ratio.
 PHONE = (390, 844, 3)
+# Loaded at a device pixel ratio of 2, the ratios the page is then given during
+# play, as the browser's zoom or a move to another monitor gives them, and the
+# factor each must draw at: its whole part, as the test's window (1000 x 800 CSS
+# pixels) fits the form at 3; and where the pointer then moves, on the field in
+# every layout, away from where it rested.
+ELSEWHERE_ON_FIELD = (200, 144)
+RATIO_CHANGES = ((1, 1, ELSEWHERE_ON_FIELD), (3, 3, ON_FIELD))
 
 # Recorded in the page before its own scripts run: after each put, the whole
 # canvas, run-length coded (to be held to the model's frame pixel for pixel), and
@@ -1043,6 +1050,142 @@ def phone(server, root, tool):
         browser.close()
 
 
+def frame_at(frame, factors, what):
+    """Checks that a frame is the whole form at one of `factors` (the last is the
+    new ratio's), crisp at that one: until the page follows the new ratio, the
+    canvas it had is scaled to the size it had on the page. Gives its factor."""
+    factor = frame["factor"]
+    check(factor in factors and frame["width"] == FORM_W * factor and
+          frame["height"] == FORM_H * factor,
+          "%s: frame %d: the canvas is %d x %d, not the form at factor %s"
+          % (what, frame["i"], frame["width"], frame["height"],
+             " or ".join(str(f) for f in factors)))
+    check(factor != factors[-1] or frame["crisp"],
+          "%s: frame %d: the canvas is scaled on its way to the screen" % (what, frame["i"]))
+    return factor
+
+
+def play_across(page, model, game, before, after, what, moved_to=None):
+    """Holds every frame of play from now on to the model's at the canvas's factor:
+    at `before` until the page follows the new ratio, then only at `after`. At the
+    first frame there, the pointer moves to `moved_to` on the field, which must
+    lose nothing; returns once the field has shown three layouts there."""
+    end = time.monotonic() + STATE_DEADLINE
+    followed = before == after
+    shown = []
+    for frame in page.coming_frames(what, 2 * STATE_DEADLINE):
+        factor = frame_at(frame, (after,) if followed else (before, after), what)
+        if factor != after:
+            check(time.monotonic() < end, "%s: the canvas stayed at factor %d, %d x %d, "
+                  "after the ratio changed" % (what, factor, frame["width"], frame["height"]))
+        elif not followed:
+            followed = True
+            page.move(moved_to)
+        layout = game.judge(page, model(factor), frame, what)
+        if factor == after and layout != STORED and (not shown or shown[-1] != layout):
+            shown.append(layout)
+        if len(shown) >= 3:
+            return frame
+
+
+def give_ratio(browser, ratio):
+    """Gives the page another device pixel ratio, as a move to another monitor does.
+    Chromium's emulation takes a new ratio silently and tells the page's media
+    queries of it only as the viewport's size changes: so the viewport then
+    changes by a CSS pixel in width too."""
+    width, height = browser.js("return [innerWidth, innerHeight];")
+    for w in (width, width - 1 if width % 2 == 0 else width + 1):
+        browser.cdp("Emulation.setDeviceMetricsOverride", {
+            "width": w, "height": height, "deviceScaleFactor": ratio, "mobile": False})
+
+
+def kept_its_size(browser, what):
+    """Checks that the canvas kept the form's size on the page at every rendering
+    since the page was loaded: here each factor is its ratio, so the canvas is
+    688 CSS pixels wide whatever its size in device pixels, as it must look to the
+    player while the ratio changes."""
+    widths = browser.js("return window.__widths;")
+    check(widths and all(w == FORM_W for w in widths),
+          "%s: the canvas was %r CSS pixels wide on the page" % (what, widths))
+
+
+def ratio_changes(server, root, tool):
+    """Loaded at a device pixel ratio of 2, the page is given other ratios during play
+    (Emulation.setDeviceMetricsOverride), and 2 again while the clock grows after
+    a loss: each time the canvas takes the form's size at the factor of the new
+    ratio, crisp, keeping its size on the page; every frame is the model's whole
+    form at the canvas's factor, and the game goes on (the clock runs on, a
+    movement on the field loses nothing, one onto a band loses, a click on the
+    field starts again), as if the page had been loaded at that ratio."""
+    models = {}
+
+    def model(factor):
+        return models.setdefault(factor, Model(tool, factor))
+    browser = Browser(os.path.join(root, "ratios"), 2)
+    try:
+        browser.cdp("Page.enable")
+        browser.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": RECORDER})
+        page = Page(browser, "http://127.0.0.1:%d/quorvel.html" % server.port)
+        page.load()
+        _, game = first_frame(page, model(2), 2, "the first frame at ratio 2")
+        browser.js("window.__widths = [];"
+                   "new ResizeObserver((seen) => __widths.push(seen[0].contentRect.width))"
+                   ".observe(document.getElementById('canvas'));")
+        page.move(ON_FIELD)
+        play_across(page, model, game, 2, 2, "a frame of play at ratio 2")
+        factor = 2
+        for ratio, after, place in RATIO_CHANGES:
+            give_ratio(browser, ratio)
+            play_across(page, model, game, factor, after,
+                        "a frame of play after the ratio went to %d" % ratio, place)
+            factor = after
+            kept_its_size(browser, "after the ratio went to %d" % ratio)
+            print("ok: the ratio changed to %d during play: the canvas follows at factor %d, "
+                  "keeping its size on the page, every frame the model's, the game plays on "
+                  "(%s)" % (ratio, factor, game.described()))
+
+        page.move(ON_BOTTOM_BAND)
+        frame = game.follow(page, model(factor), "a frame of play before the loss",
+                            until=shows_lost)
+        lost, (_, draws) = game.lose(
+            page, model(factor), frame,
+            "move:%s move:%s" % (xy(place), xy(ON_BOTTOM_BAND)),
+            "the lost layout at factor %d" % factor)
+
+        # Back to the ratio of the load while the clock grows.
+        give_ratio(browser, 2)
+        what = "a frame of the growth as the ratio goes back to 2"
+        scripts = ["%s %d" % (lost, GROWTH_STEP * n) for n in range(GROWTH_STEPS + 1)]
+        at = 0
+        followed = False
+        for frame in page.coming_frames(what, STATE_DEADLINE + GROWTH_TIME / 1000):
+            shown_at = frame_at(frame, (2,) if followed else (factor, 2), what)
+            followed = shown_at == 2
+            at += match_script(page, model(shown_at), frame, scripts[at:], what)
+            if followed and at == GROWTH_STEPS:
+                break
+        kept_its_size(browser, "after the ratio went back to 2")
+        print("ok: a movement onto a band loses at factor %d, and the growth goes on at "
+              "factor 2 once the ratio is 2 again, every frame the model's" % factor)
+
+        now = GROWTH_TIME + QUIET_STEP
+        again = Play("%s %d click:%s" % (scripts[-1], now, xy(ON_FIELD)), draws, LOST_POSITION,
+                     LOST_POSITION)
+        page.click(ON_FIELD)
+        positions = set()
+
+        def moving(layout):
+            if layout != LOST_POSITION:
+                positions.add(layout)
+            return len(positions) >= 2
+        again.follow(page, model(2), "a frame of the game a click started at ratio 2",
+                     reached=moving)
+        print("ok: back at ratio 2, a click on the field starts a new game, every frame the "
+              "model's")
+    finally:
+        browser.close()
+
+
 def first_of_new_load(page):
     state = page.browser.js(
         "return [performance.getEntriesByType('navigation')[0].type, (window.__frames||[])[0]];"
@@ -1265,6 +1408,8 @@ def main():
         offline(root, folder, tool)
         print("browser_test: a phone, played by touch")
         phone(server, root, tool)
+        print("browser_test: the device pixel ratio changes during play")
+        ratio_changes(server, root, tool)
         print("browser_test: all checks passed")
         return 0
     except AssertionError as failure:

@@ -53,6 +53,11 @@ struct VideoDriver {
   bool nativeFrame = false;
   // SDL's window surface can be plain shared memory with no renderer behind it (X11).
   bool plainSurface = false;
+  // The desktop's scale factor may change under the shown window, and the
+  // platform then queues SDL_WINDOWEVENT_DISPLAY_CHANGED for it (a page's device
+  // pixel ratio, with the browser's zoom or another monitor): the window is
+  // planned again at the factor the desktop now asks for.
+  bool replansOnDisplayChange = false;
 };
 
 // What the platform knows of the SDL video driver named `name` (SDL's name for it).
