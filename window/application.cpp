@@ -113,6 +113,11 @@ void TApplication::CreateForm(TForm1*& variable) {
   ProveTexts();
   if (plan.x != SDL_WINDOWPOS_UNDEFINED)
     askedPlace_ = SDL_Point{plan.x, plan.y};
+  // The game takes no drops, so its window offers none: SDL offers them on a new
+  // window while it reports them (XdndAware on X11), and would then answer a drag
+  // source, reading what another client owns.
+  for (const Uint32 type : {SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE})
+    SDL_EventState(type, SDL_DISABLE);
   window_.reset(SDL_CreateWindow(form_->Caption().c_str(), plan.x, plan.y, plan.width, plan.height,
                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | plan.flags));
   if (!window_)

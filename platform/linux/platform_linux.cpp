@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include "desktop/video_drivers.h"
 #include "platform/linux/wayland_frame.h"
 #include "platform/linux/x11_error_box.h"
+#include "platform/linux/x11_event_trust.h"
 #include "platform/linux/x11_screen.h"
 #include "platform/linux/x11_window_state.h"
 #include "window/ports/platform.h"
@@ -36,12 +38,20 @@
 // Another client may destroy the window (as `xdotool windowclose` does). The
 // window is then gone as if it had been closed: the loop ends the way a close
 // ends, and the errors that requests still on their way to the dead window
-// cause are dropped too. Every other error goes to the handler that was there
+// cause are dropped too. So are errors about another client's windows and
+// other resources, which that client may destroy at any moment: SDL answers
+// messages that name them. Every other error goes to the handler that was there
 // before. SDL drops the window's DestroyNotify, so Xlib's own conversion of that
 // event is hooked to hear of it. SDL's window-manager events would tell it too,
 // but SDL then wakes its own wait over the second connection for every X event
 // that comes while it waits, a pointer movement's included, which tripled the
 // allocations per movement.
+//
+// The same hooks on every core event keep SDL from believing what another
+// client made up (x11_event_trust.h): such events are dropped before Xlib
+// queues them. A made-up ConfigureNotify reaches SDL with the window's real size
+// in place of the one it names: its place is a window manager's news (i3 floats
+// the window shifted and tells so only this way), its size never is.
 
 namespace quorvel {
 namespace {
@@ -51,14 +61,22 @@ XErrorHandler previousHandler = nullptr;
 XIOErrorHandler previousIoHandler = nullptr;
 XID watchedWindow = 0;
 wl_display* watchedWayland = nullptr;
-// Xlib's conversion of DestroyNotify before ours, and the SDL event that tells
-// the loop of the destruction (none before Watch).
-Bool (*previousDestroyConversion)(Display*, XEvent*, xEvent*) = nullptr;
+// Xlib's conversions of the core events before ours, and the SDL event that
+// tells the loop of the destruction (none before Watch).
+using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
+std::array<WireToEvent, LASTEvent> previousConversions{};
+DragMessages dragMessages;
 Uint32 destroyedEventType = 0;
 bool destructionTold = false;
+// The watched window's size as the server last reported it.
+int realWidth = 0;
+int realHeight = 0;
+int realBorder = 0;
 
 int Filter(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow && error->request_code == X_SendEvent)
+    return 0;
+  if (AboutOthersResource(*error, display->resource_base, display->resource_mask))
     return 0;
   // Requests made before the news of the destruction arrived, and the
   // destruction at exit of what is already gone.
@@ -93,17 +111,42 @@ int ReportLoss(Display* display) {
   EndForLostDisplay(DisplayString(display));
 }
 
-// Runs as Xlib reads each DestroyNotify off the connection, inside SDL's wait or
-// a request's round trip; the event pushed ends the wait.
-Bool ConvertDestroyNotify(Display* display, XEvent* event, xEvent* wire) {
-  const Bool converted = previousDestroyConversion(display, event, wire);
-  if (converted && watchedWindow != 0 && event->xdestroywindow.window == watchedWindow &&
-      !std::exchange(destructionTold, true)) {
-    SDL_Event told{};
-    told.type = destroyedEventType;
-    SDL_PushEvent(&told);
+void Tell(Uint32 type) {
+  SDL_Event told{};
+  told.type = type;
+  SDL_PushEvent(&told);
+}
+
+// Runs as Xlib reads each core event off the connection, inside SDL's wait or a
+// request's round trip, with the display locked: it makes no request, and an
+// event pushed ends the wait. An event it drops is never queued.
+Bool Convert(Display* display, XEvent* event, xEvent* wire) {
+  const int type = wire->u.u.type & 0x7f;
+  if (previousConversions[type](display, event, wire) == False)
+    return False;
+  const Atom message = type == ClientMessage ? event->xclient.message_type : None;
+  switch (Judge(type, event->xany.send_event != False, message, dragMessages)) {
+    case Belief::Drop:
+      return False;
+    case Belief::PlaceOnly:
+      if (event->xconfigure.window != watchedWindow)
+        return False;
+      event->xconfigure.width = realWidth;
+      event->xconfigure.height = realHeight;
+      event->xconfigure.border_width = realBorder;
+      return True;
+    case Belief::Take:
+      break;
   }
-  return converted;
+  if (type == ConfigureNotify && event->xconfigure.window == watchedWindow) {
+    realWidth = event->xconfigure.width;
+    realHeight = event->xconfigure.height;
+    realBorder = event->xconfigure.border_width;
+  }
+  if (type == DestroyNotify && event->xdestroywindow.window == watchedWindow &&
+      !std::exchange(destructionTold, true))
+    Tell(destroyedEventType);
+  return True;
 }
 
 // SDL selects XInput 2's raw pointer events on the root window for its relative
@@ -151,11 +194,30 @@ void PlatformHooks::Watch(SDL_Window* window) {
   if (type == static_cast<Uint32>(-1))
     return;
   destroyedEventType = type;
-  HideWindowStateFromSdl(info.info.x11.display, info.info.x11.window, type + 1);
+  Display* display = info.info.x11.display;
   watchedWindow = info.info.x11.window;
-  previousDestroyConversion =
-      XESetWireToEvent(info.info.x11.display, DestroyNotify, &ConvertDestroyNotify);
-  StopRawPointerEvents(info.info.x11.display);
+  dragMessages = {.enter = XInternAtom(display, "XdndEnter", False),
+                  .position = XInternAtom(display, "XdndPosition", False),
+                  .leave = XInternAtom(display, "XdndLeave", False),
+                  .drop = XInternAtom(display, "XdndDrop", False)};
+  Window root = 0;
+  int x = 0;
+  int y = 0;
+  unsigned width = 0;
+  unsigned height = 0;
+  unsigned border = 0;
+  unsigned depth = 0;
+  if (XGetGeometry(display, watchedWindow, &root, &x, &y, &width, &height, &border, &depth) != 0) {
+    realWidth = static_cast<int>(width);
+    realHeight = static_cast<int>(height);
+    realBorder = static_cast<int>(border);
+  }
+  // GenericEvent (XInput 2's) has conversions of its own, and cannot be sent.
+  for (int kind = KeyPress; kind < GenericEvent; ++kind)
+    previousConversions[kind] = XESetWireToEvent(display, kind, &Convert);
+  // After the trust hook, so that what it drops never counts as news of the state.
+  HideWindowStateFromSdl(display, watchedWindow, type + 1);
+  StopRawPointerEvents(display);
 }
 
 bool PlatformHooks::Destroyed(const SDL_Event& event) const {

@@ -28,6 +28,7 @@
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/hostile_env.h"
 #include "tests/e2e/hostile_properties.h"
+#include "tests/e2e/hostile_x_events.h"
 #include "tests/e2e/places.h"
 #include "tests/e2e/running_game.h"
 #include "tests/e2e/x_session.h"
@@ -85,6 +86,8 @@ struct HostileCase {
   int addressSpaceMiB = 0;  // RLIMIT_AS for the game, when set
   Streams streams = Streams::Open;
   Company company = Company::Alone;
+  // What another client on the display sends the game's window once it shows.
+  std::optional<XVisit> visit{};
   Waits waits = Waits::InTheLoop;
   Play play = Play::Lose;
   End end = End::Signal;
@@ -267,6 +270,15 @@ const std::vector<HostileCase> kCases{
     {.name = "SessionBusAutolaunch", .environment = {{"DBUS_SESSION_BUS_ADDRESS", "autolaunch:"}}},
     {.name = "SessionBusGoneThenAutolaunch",
      .environment = {{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus;autolaunch:"}}},
+    // Another client's drag whose source is gone, or goes, before the game can
+    // ask it anything: the game takes no drops and plays on.
+    {.name = "DragFromMissingSource", .visit = XVisit::DragFromMissingSource},
+    {.name = "DragFromDyingSource", .visit = XVisit::DragFromDyingSource},
+    // Made-up events, which any client may send: the window stays where it is,
+    // at its size, and only a real destruction would end the game.
+    {.name = "FakeConfigureNotify", .visit = XVisit::FakeConfigures},
+    {.name = "FakeCoreEvents", .visit = XVisit::FakeCoreEvents},
+    {.name = "FakeDestroyNotify", .visit = XVisit::FakeDestroy},
 };
 
 constexpr Point kOnField{40, 146};  // rows 140..152 are the field in every layout
@@ -691,6 +703,22 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
                 << storm.errors << " errors\n";
       EXPECT_EQ(storm.errors, 0) << "the storm did not reach the window as meant; "
                                  << Outcome(game, errors);
+    }
+    if (c.visit) {
+      const std::vector<Window> windows = x->TopLevelsTitled("Quorvel");
+      ASSERT_EQ(windows.size(), 1u) << "the game's windows";
+      VisitWindow(display, windows[0], *c.visit);
+      // A loss and a restart, each handled after the visit, which came first: the
+      // window's place is then what the game made of it.
+      x->MovePointer(OnScreen(kHazard));
+      ASSERT_TRUE(AwaitClient(*x, game, ShowsLostLayout, kDeadline).met)
+          << "no loss after the visit; " << Outcome(game, errors);
+      Click(*x, kOnField);
+      ASSERT_TRUE(AwaitClient(*x, game, Playing, kDeadline).met)
+          << "no restart after the visit; " << Outcome(game, errors);
+      EXPECT_EQ(PlaceOnScreen(display, windows[0]).value_or(Rect{}), kClientArea)
+          << "the window's place and size on the screen";
+      EXPECT_FALSE(OffersDrops(display, windows[0])) << "the window offers to take drops";
     }
     x->MovePointer(OnScreen(kHazard));
     EXPECT_TRUE(AwaitClient(*x, game, ShowsLostLayout, kDeadline).met)
