@@ -88,24 +88,19 @@ std::optional<double> PositiveNumber(std::string_view text) {
 // Xlib's resource manager takes a line "#include \"file\"" of a string in as that
 // file's resources. The RESOURCE_MANAGER property is any client's to set: it could
 // make the game read any file, or wait forever on a FIFO. xrdb takes in what its
-// files include before it sets the property, so the lines that begin with '#' are
-// left out; a value continued onto such a line keeps it.
+// files include before it sets the property, so every line that begins with '#'
+// is left out, also one a value before it continues onto: whether Xlib reads that
+// as part of the value depends on more of its syntax than is worth following.
 std::string WithoutDirectives(std::string_view resources) {
   std::string kept;
   kept.reserve(resources.size());
-  bool continued = false;  // the line before ended in an escaped newline
   for (std::size_t start = 0; start < resources.size();) {
     const std::size_t newline = resources.find('\n', start);
     const std::size_t end = newline == std::string_view::npos ? resources.size() : newline;
     const std::string_view line = resources.substr(start, end - start);
     const std::size_t first = line.find_first_not_of(" \t");
-    const bool directive = !continued && first != std::string_view::npos && line[first] == '#';
-    if (!directive) {
+    if (first == std::string_view::npos || line[first] != '#')
       kept.append(line);
-      const std::size_t text = line.find_last_not_of('\\');
-      const std::size_t backslashes = line.size() - (text == std::string_view::npos ? 0 : text + 1);
-      continued = backslashes % 2 == 1;
-    }
     if (newline != std::string_view::npos)
       kept.push_back('\n');
     start = end + 1;

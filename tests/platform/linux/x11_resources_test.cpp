@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The resources are another client's to set: a line that would take in a file
 // (here one that says 192) is left out, in every form Xlib reads as one, and the
-// value is the text's own. A value continued onto such a line still takes it.
+// value is the text's own.
 TEST(XftDpiResource, TakesInNoFile) {
   char folder[] = "/tmp/quorvel-resources-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
@@ -67,7 +67,7 @@ TEST(XftDpiResource, TakesInNoFile) {
       {"Xft.dpi:\t96\n #" + include, 96.0},
       {"Xft.dpi:\t96\n\t#  " + include + "\nXft.antialias:\t1\n", 96.0},
       {"Xcursor.theme:\ta\\\n#" + include + "\nXft.dpi:\t144\n", 144.0},
-      {"Xft.dpi:\t144\\\n#" + include + "\n", std::nullopt},
+      {"Xft.dpi:\t96\nXcursor\\\n#" + include + "\n", 96.0},
   };
   for (const auto& c : cases)
     EXPECT_EQ(XftDpi(c.resources), c.expected) << c.resources;
