@@ -43,7 +43,8 @@ int DpiScaleFactor(double dpi) {
 
 PointerEvent FormScale::ToForm(PointerEvent event) const {
   const int factor = coordinates;
-  const auto down = [factor](int v) { return v >= 0 ? v / factor : -((-v + factor - 1) / factor); };
+  // Rounded toward minus infinity without negating: -v overflows for INT_MIN.
+  const auto down = [factor](int v) { return v / factor - (v % factor < 0 ? 1 : 0); };
   event.x = down(event.x);
   event.y = down(event.y);
   return event;

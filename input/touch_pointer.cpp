@@ -20,10 +20,10 @@ TouchPointer::Taken TouchPointer::Take(const Touch& touch) {
       taken.Add({.kind = PointerEvent::Kind::Move, .x = touch.x, .y = touch.y});
       return taken;
     case Kind::Up: {
-      // Coordinates are the page's, far from any overflow.
+      // Widened: any int is taken, and a difference of two may not fit one.
       const bool tap = touch.at - down_->at <= kTapMillis &&
-                       std::abs(touch.x - down_->x) <= kTapReach &&
-                       std::abs(touch.y - down_->y) <= kTapReach;
+                       std::llabs(1LL * touch.x - down_->x) <= kTapReach &&
+                       std::llabs(1LL * touch.y - down_->y) <= kTapReach;
       down_.reset();
       if (tap) {
         taken.Add({.kind = PointerEvent::Kind::Press,

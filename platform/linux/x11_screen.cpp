@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -84,11 +85,34 @@ std::optional<double> PositiveNumber(std::string_view text) {
   return value;
 }
 
+// Xlib's resource manager takes a line "#include \"file\"" of a string in as that
+// file's resources. The RESOURCE_MANAGER property is any client's to set: it could
+// make the game read any file, or wait forever on a FIFO. xrdb takes in what its
+// files include before it sets the property, so every line that begins with '#'
+// is left out, also one a value before it continues onto: whether Xlib reads that
+// as part of the value depends on more of its syntax than is worth following.
+std::string WithoutDirectives(std::string_view resources) {
+  std::string kept;
+  kept.reserve(resources.size());
+  for (std::size_t start = 0; start < resources.size();) {
+    const std::size_t newline = resources.find('\n', start);
+    const std::size_t end = newline == std::string_view::npos ? resources.size() : newline;
+    const std::string_view line = resources.substr(start, end - start);
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] != '#')
+      kept.append(line);
+    if (newline != std::string_view::npos)
+      kept.push_back('\n');
+    start = end + 1;
+  }
+  return kept;
+}
+
 }  // namespace
 
 std::optional<double> XftDpi(const std::string& resources) {
   XrmInitialize();
-  const DatabaseHandle database(XrmGetStringDatabase(resources.c_str()));
+  const DatabaseHandle database(XrmGetStringDatabase(WithoutDirectives(resources).c_str()));
   if (!database)
     return std::nullopt;
   char* type = nullptr;

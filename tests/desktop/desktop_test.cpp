@@ -257,13 +257,18 @@ TEST(DpiFactor, RoundsTheChosenScaleToAWholeFactor) {
 }
 
 TEST(FormScale, PutsAPointerInTheFormPixelItLiesInsideAndOutsideTheWindow) {
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
   struct Case {
     int x, y, factor, formX, formY;
   };
   for (const Case& c :
        {Case{0, 0, 1, 0, 0}, Case{687, 445, 1, 687, 445}, Case{-3, -1, 1, -3, -1},
         Case{1, 3, 2, 0, 1}, Case{1375, 891, 2, 687, 445}, Case{1376, 892, 2, 688, 446},
-        Case{-1, -2, 2, -1, -1}, Case{-3, -4, 2, -2, -2}, Case{8, -7, 3, 2, -3}}) {
+        Case{-1, -2, 2, -1, -1}, Case{-3, -4, 2, -2, -2}, Case{8, -7, 3, 2, -3},
+        // The farthest a held button can report, where a negation would overflow.
+        Case{kMin, kMax, 1, kMin, kMax}, Case{kMin, kMax, 2, kMin / 2, kMax / 2},
+        Case{kMin, kMin + 1, 3, -715827883, -715827883}}) {
     const PointerEvent in{.kind = PointerEvent::Kind::Press, .x = c.x, .y = c.y, .clicks = 2};
     const PointerEvent out = FormScale{.coordinates = c.factor, .pixels = 2 * c.factor}.ToForm(in);
     EXPECT_EQ(out.x, c.formX) << c.x << " at " << c.factor;

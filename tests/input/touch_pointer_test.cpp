@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -143,6 +144,24 @@ TEST(TouchPointer, TapsOnTheClockAndTheAboutMarkOpenAndCloseTheAboutScreen) {
   EXPECT_TRUE(shownAfterClock);
   EXPECT_FALSE(f.form.Panel4.Visible());
   EXPECT_TRUE(f.Lost()) << "the taps restarted the game";
+}
+
+// A finger lifted across the whole range of positions from where it touched
+// slid as far as any can: no click, whatever the difference would wrap to.
+TEST(TouchPointer, ATouchLiftedFarAcrossTheRangeIsNoTap) {
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  const struct {
+    int downX, downY, upX, upY;
+  } cases[] = {{kMax, 0, kMin, 0}, {kMin, 0, kMax, 0}, {0, kMax, 0, kMin}, {0, kMin, 0, kMax}};
+  for (const auto& c : cases) {
+    TouchPointer touch;
+    static_cast<void>(touch.Take({TouchKind::Down, 1, c.downX, c.downY, 0}));
+    const TouchPointer::Taken taken = touch.Take({TouchKind::Up, 1, c.upX, c.upY, 0});
+    ASSERT_EQ(taken.Events().size(), 1u)
+        << c.downX << "," << c.downY << " to " << c.upX << "," << c.upY;
+    EXPECT_EQ(taken.Events()[0].kind, PointerEvent::Kind::LeftWindow);
+  }
 }
 
 }  // namespace

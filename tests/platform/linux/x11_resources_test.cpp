@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -45,6 +48,31 @@ INSTANTIATE_TEST_SUITE_P(
                       DpiCase{"infinite", "Xft.dpi:\tinf\n", std::nullopt},
                       DpiCase{"beyond a double", "Xft.dpi:\t1e999\n", std::nullopt},
                       DpiCase{"empty", "", std::nullopt}));
+
+// The resources are another client's to set: a line that would take in a file
+// (here one that says 192) is left out, in every form Xlib reads as one, and the
+// value is the text's own.
+TEST(XftDpiResource, TakesInNoFile) {
+  char folder[] = "/tmp/quorvel-resources-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/included";
+  std::ofstream(file) << "Xft.dpi:\t192\n";
+  const std::string include = "include \"" + file + "\"";
+  const struct {
+    std::string resources;
+    std::optional<double> expected;
+  } cases[] = {
+      {"#" + include + "\n", std::nullopt},
+      {"Xft.dpi:\t96\n#" + include + "\n", 96.0},
+      {"Xft.dpi:\t96\n #" + include, 96.0},
+      {"Xft.dpi:\t96\n\t#  " + include + "\nXft.antialias:\t1\n", 96.0},
+      {"Xcursor.theme:\ta\\\n#" + include + "\nXft.dpi:\t144\n", 144.0},
+      {"Xft.dpi:\t96\nXcursor\\\n#" + include + "\n", 96.0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(XftDpi(c.resources), c.expected) << c.resources;
+  std::filesystem::remove_all(folder);
+}
 
 }  // namespace
 }  // namespace quorvel
