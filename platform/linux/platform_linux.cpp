@@ -6,6 +6,7 @@
 #include <wayland-client.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -122,7 +123,7 @@ void Tell(Uint32 type) {
 // event pushed ends the wait. An event it drops is never queued.
 Bool Convert(Display* display, XEvent* event, xEvent* wire) {
   const int type = wire->u.u.type & 0x7f;
-  if (previousConversions[type](display, event, wire) == False)
+  if (previousConversions[static_cast<std::size_t>(type)](display, event, wire) == False)
     return False;
   const Atom message = type == ClientMessage ? event->xclient.message_type : None;
   switch (Judge(type, event->xany.send_event != False, message, dragMessages)) {
@@ -214,7 +215,7 @@ void PlatformHooks::Watch(SDL_Window* window) {
   }
   // GenericEvent (XInput 2's) has conversions of its own, and cannot be sent.
   for (int kind = KeyPress; kind < GenericEvent; ++kind)
-    previousConversions[kind] = XESetWireToEvent(display, kind, &Convert);
+    previousConversions[static_cast<std::size_t>(kind)] = XESetWireToEvent(display, kind, &Convert);
   // After the trust hook, so that what it drops never counts as news of the state.
   HideWindowStateFromSdl(display, watchedWindow, type + 1);
   StopRawPointerEvents(display);
