@@ -43,6 +43,8 @@ void TControl::SetWidth(int width) {
 void TControl::SetBounds(TRect bounds) {
   if (BoundsRect() == bounds)
     return;
+  if (!paintedAt_)
+    paintedAt_ = bounds_;
   if (!movedFrom_) {
     movedFrom_ = bounds_;
     Owner().Moved(*this);

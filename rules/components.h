@@ -155,6 +155,9 @@ class TControl : public TComponent {
   mutable TRect bounds_;
   mutable bool sizeStale_ = false;
   std::optional<TRect> movedFrom_;  // the rectangle before a move not yet damaged
+  // The rectangle in the frame on screen, once it has moved since that was painted:
+  // what its children showed there is painted over from it, wherever they are now.
+  std::optional<TRect> paintedAt_;
   bool visible_ = true;
   std::optional<int> tabOrder_;
   // The children bottom to top, kept as they are created.

@@ -83,6 +83,7 @@ void TForm::Create(const ComponentDescription& d) {
       throw std::logic_error("a form cannot hold a form");
   }
   if (auto* control = dynamic_cast<TControl*>(made.get())) {
+    controls_.push_back(control);
     control->SetVisible(d.Visible);
     control->SetTabOrder(d.TabOrder);
     // Panels lie above whatever else is drawn on the same parent.
@@ -161,29 +162,50 @@ void TForm::Record(const Recorded& damage) {
   recorded_[recordedCount_++] = damage;
 }
 
+void TForm::Painted() {
+  PlaceDamage();
+  damage_.Clear();
+  paintedAt_.reset();
+  for (TControl* control : controls_)
+    control->paintedAt_.reset();
+}
+
 void TForm::PlaceDamage() {
   DamageMoves();
   for (std::size_t i = 0; i < recordedCount_; ++i) {
     const Recorded& damage = recorded_[i];
-    const TControl* parent = damage.control->Parent();
-    if (damage.rect) {
-      damage_.Add(ShownPart(*damage.control, *damage.rect));
-    } else if (parent == nullptr || Uncovered(*parent)) {
-      damage_.Add(ShownPart(*damage.control, damage.control->BoundsRect()));
-    }
+    const TControl& control = *damage.control;
+    const TControl* parent = control.Parent();
+    if (!damage.rect && parent != nullptr && !Uncovered(*parent))
+      continue;
+    const TRect rect = damage.rect ? *damage.rect : control.BoundsRect();
+    damage_.Add(ShownPart(control, rect));
+    if (ParentMoved(control))
+      damage_.Add(ShownPart(control, rect, Layout::OnScreen));
   }
   recordedCount_ = 0;
+}
+
+bool TForm::ParentMoved(const TControl& control) {
+  for (const TControl* c = control.Parent(); c != nullptr; c = c->Parent()) {
+    if (c->paintedAt_)
+      return true;
+  }
+  return false;
 }
 
 bool TForm::Uncovered(const TControl& parent) const {
   return parent.Parent() == nullptr || !IsEmpty(ShownPart(parent, parent.BoundsRect()));
 }
 
-TRect TForm::ShownPart(const TControl& control, TRect rect) const {
+TRect TForm::ShownPart(const TControl& control, TRect rect, Layout layout) const {
   for (const TControl* c = &control; c->Parent() != nullptr; c = c->Parent()) {
     const TControl& parent = *c->Parent();
-    rect = Intersection(rect, {0, 0, parent.Width(), parent.Height()});
-    // Panels fill their whole rectangle, so one above hides what lies under it.
+    const TRect place =
+        layout == Layout::OnScreen && parent.paintedAt_ ? *parent.paintedAt_ : parent.BoundsRect();
+    rect = Intersection(rect, {0, 0, place.Width, place.Height});
+    // Panels fill their whole rectangle, so one above hides what lies under it. One
+    // that covers the place only now has damaged it itself.
     const std::vector<TControl*>& stacked = parent.stacked_;
     for (auto above = std::find(stacked.begin(), stacked.end(), c) + 1; above < stacked.end();
          ++above) {
@@ -192,7 +214,7 @@ TRect TForm::ShownPart(const TControl& control, TRect rect) const {
     }
     if (IsEmpty(rect))
       return {};
-    rect = Offset(rect, parent.Left(), parent.Top());
+    rect = Offset(rect, place.Left, place.Top);
   }
   return rect;
 }

@@ -62,10 +62,7 @@ class TForm : public TControl {
     return damage_;
   }
   bool NeedsRepaint() { return !Damage().Empty(); }
-  void Painted() {
-    PlaceDamage();
-    damage_.Clear();
-  }
+  void Painted();
   // The whole client area, as when the window system lost what it showed.
   void Invalidate() { DamageAll(); }
   void DamageAll();
@@ -74,6 +71,9 @@ class TForm : public TControl {
   // clipped to every parent and to the client area, less what visible panels
   // above `control` or above a parent of it cover. A later change of the same step
   // may uncover what an earlier one covered (a band that shrinks and grows back).
+  // Where a parent has moved since the frame on screen was painted, the rectangle
+  // is placed where that parent was then as well: what `control` showed there
+  // (a banner hidden before its field moves on) is still on screen.
   void DamageIn(const TControl& control, const TRect& rect);
   // The same for `control`'s rectangle as it stands when the damage is read: a
   // self-sizing label takes its extent then, and only if its parent shows at all.
@@ -102,8 +102,12 @@ class TForm : public TControl {
  private:
   void Create(const ComponentDescription& description);
   // `rect` in the coordinates of `control`'s parent, reduced to what shows of it,
-  // in client coordinates.
-  TRect ShownPart(const TControl& control, TRect rect) const;
+  // in client coordinates: with the parents where they are now, or where they
+  // were in the frame on screen.
+  enum class Layout { Now, OnScreen };
+  TRect ShownPart(const TControl& control, TRect rect, Layout layout = Layout::Now) const;
+  // Whether a parent of `control` has moved since the frame on screen was painted.
+  static bool ParentMoved(const TControl& control);
   // Whether anything drawn on `parent` can show: it is not entirely covered.
   bool Uncovered(const TControl& parent) const;
   void DamageMoves();
@@ -121,6 +125,7 @@ class TForm : public TControl {
   std::vector<std::unique_ptr<TComponent>> owned_;
   std::vector<TComponent*> creationOrder_;
   std::vector<TTimer*> timers_;
+  std::vector<TControl*> controls_;
   Millis now_ = 0;
   Region damage_;
   // Damage recorded in a control's parent's coordinates and not yet placed; no

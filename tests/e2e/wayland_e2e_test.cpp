@@ -336,10 +336,12 @@ TEST_P(WaylandWindow, XEndsTheGameWithStatusZero) {
 // A scripted game, watched frame by frame from the pointer's arrival on the
 // field's stored place: every frame up to the end of the clock's growth is the
 // form drawn whole in one of the states the game goes through, in order, at the
-// output's scale. Weston draws its pointer into the window's pixels, below and
-// right of its position: that corner is left out of the comparison.
+// output's scale. Weston draws its pointer into the window's pixels, mostly below
+// and right of its position, but in the first frame after the pointer's arrival
+// its image was also seen 3 rows above it: that square is left out of the
+// comparison, with room on every side.
 TEST_P(WaylandWindow, EveryFrameOfALossAtRestIsTheFormDrawnWhole) {
-  RestingLoss loss(scale_, Rect{kRestingOnField.x - 2, kRestingOnField.y - 2, 40, 40});
+  RestingLoss loss(scale_, Rect{kRestingOnField.x - 8, kRestingOnField.y - 8, 48, 48});
   MoveTo(kRestingOnField);
   const Awaited grown = game_.AwaitClient(
       [&](const Pixels& shot) {

@@ -176,6 +176,12 @@ int main(int argc, char** argv) {
   // "0:04", while the top band is too short for the clock; the loss gives it back.
   Write(folder, "resting_loss", Run{}.MoveTo(300, 296).Turn().Turns(6, 100));
   Write(folder, "resting_loss_at_2", Run{}.Rescale().MoveTo(300, 296).Turn().Turns(6, 100));
+  // A loss on the field's fourth place, then a click on the field: the restart
+  // hides the banner, and the field's next jump, painted in the same frame, takes
+  // the field up from where the banner's letters were shown.
+  Write(
+      folder, "restart_as_the_field_jumps",
+      Run{}.Turns(4, 200).MoveTo(300, 440).Turn().Press(300, 146).Release(300, 146).Turns(1, 200));
   // The X under the pointer, off it and back, then its click: the loop ends there.
   Write(folder, "double_clicks_then_close",
         Run{}

@@ -115,25 +115,6 @@ INSTANTIATE_TEST_SUITE_P(
                    [](TForm1& f) { Play(f, 4); },
                    [](TForm1& f) { f.Label1.SetCaption("0:01"); },
                    {}},
-        // Damage is placed in the layout the frame is painted in: the clock's
-        // step, made while the top band was too short to show it, shows once a
-        // loss in the same step gives the band back its 140 rows.
-        DamageCase{"ClockStepAtAJumpUndoneByALoss",
-                   [](TForm1& f) { Play(f, 140); },
-                   [](TForm1& f) {
-                     Play(f, 4);
-                     f.Label1.SetCaption("0:04");
-                     Lost(f);
-                   },
-                   {{12, 7, 22, 13}, {104, 164, 384, 120}}},
-        DamageCase{"ClockStepWhileItsBandIsEmptyForAMoment",
-                   [](TForm1& f) { Play(f, 140); },
-                   [](TForm1& f) {
-                     Play(f, 0);
-                     f.Label1.SetCaption("0:01");
-                     Play(f, 140);
-                   },
-                   {{12, 7, 22, 13}}},
         DamageCase{"HiddenBanner", {}, [](TForm1& f) { f.Label2.SetCaption("Ещё Раз ?!?"); }, {}},
         DamageCase{
             "ClockUnderTheAboutScreen", About, [](TForm1& f) { f.Label1.SetCaption("0:01"); }, {}},
@@ -151,6 +132,41 @@ INSTANTIATE_TEST_SUITE_P(
                    {}},
         DamageCase{"UnchangedValue", {}, [](TForm1& f) { f.Label1.SetCaption("0:00"); }, {}}),
     [](const auto& p) { return p.param.what; });
+
+// Several changes before one frame, with the layout moved between them.
+INSTANTIATE_TEST_SUITE_P(OneFrameAcrossLayouts, Damage,
+                         ::testing::Values(
+                             // Damage is placed in the layout the frame is painted in: the clock's
+                             // step, made while the top band was too short to show it, shows once a
+                             // loss in the same step gives the band back its 140 rows.
+                             DamageCase{"ClockStepAtAJumpUndoneByALoss",
+                                        [](TForm1& f) { Play(f, 140); },
+                                        [](TForm1& f) {
+                                          Play(f, 4);
+                                          f.Label1.SetCaption("0:04");
+                                          Lost(f);
+                                        },
+                                        {{12, 7, 22, 13}, {104, 164, 384, 120}}},
+                             DamageCase{"ClockStepWhileItsBandIsEmptyForAMoment",
+                                        [](TForm1& f) { Play(f, 140); },
+                                        [](TForm1& f) {
+                                          Play(f, 0);
+                                          f.Label1.SetCaption("0:01");
+                                          Play(f, 140);
+                                        },
+                                        {{12, 7, 22, 13}}},
+                             // A restart hides the banner, and the field moves up to 38 before the
+                             // frame is painted: the banner's letters are still on screen where the
+                             // field was (rows 164 to 190, above the bottom band), so every row
+                             // that the bands' edges and the banner swept counts, 38 to 292.
+                             DamageCase{"BannerHiddenBeforeItsFieldMoves",
+                                        Lost,
+                                        [](TForm1& f) {
+                                          f.Panel2Click(f.Panel2);
+                                          Play(f, 38);
+                                        },
+                                        {{0, 38, 688, 255}}}),
+                         [](const auto& p) { return p.param.what; });
 
 // More different damage in one step than is kept to be placed later: none of it
 // is lost, however many there are.

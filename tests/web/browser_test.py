@@ -356,6 +356,9 @@ class Page:
         self.url = url
         self.seen = 0
         self.queue = collections.deque()
+        # Every frame read whole, each held to a model frame by its reader: for
+        # the count of frames compared at this factor.
+        self.read = set()
 
     def load(self):
         self.browser.go(self.url)
@@ -417,6 +420,8 @@ class Page:
         pixels = b"".join(parts)
         check(len(pixels) == frame["width"] * frame["height"] * 3,
               "frame %d was recorded with %d pixels" % (frame["i"], len(pixels) // 3))
+        # A frame's number restarts with each load; the time it was put does not.
+        self.read.add((frame["i"], frame["t"]))
         return pixels
 
     def state(self):
@@ -1402,6 +1407,8 @@ def main():
                 print("%s: %s" % (name, value))
             if scale == 1:
                 tie(page, scale, tool)
+            print("browser_test: %d frames at factor %d held to the model's, pixel for pixel"
+                  % (len(page.read), scale))
             browser.close()
             browser = None
         print("browser_test: offline, after one visit")
