@@ -121,6 +121,36 @@ void StopRawPointerEvents(Display* display) {
   XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
 }
 
+// SDL also selects XInput 2's pointer movements on the window itself, to tell a
+// touch's emulated pointer from the mouse; the server then sends each movement
+// as an XInput event instead of the core one. That event is three times as long
+// on the wire, and libXi copies it into an allocation of its own as Xlib queues
+// it: after a stall under a flood, the server took seconds more to hand over its
+// backlog and Xlib's queue grew to more than twice the size. The touch events
+// stay selected, so the server makes no pointer of a touch for this window (SDL
+// makes its own), and the core movements are the mouse's alone, as those were.
+void StopWindowPointerEvents(Display* display, Window window) {
+  int opcode = 0;
+  int event = 0;
+  int error = 0;
+  if (XQueryExtension(display, "XInputExtension", &opcode, &event, &error) == False)
+    return;
+  int count = 0;
+  XIEventMask* masks = XIGetSelectedEvents(display, window, &count);
+  if (masks == nullptr)
+    return;
+  bool selected = false;
+  for (int i = 0; i < count; ++i) {
+    if (masks[i].mask_len > XI_Motion / 8 && XIMaskIsSet(masks[i].mask, XI_Motion)) {
+      XIClearMask(masks[i].mask, XI_Motion);
+      selected = true;
+    }
+  }
+  if (selected)
+    XISelectEvents(display, window, masks, count);
+  XFree(masks);
+}
+
 }  // namespace
 
 PlatformHooks::PlatformHooks() {
@@ -154,6 +184,7 @@ void PlatformHooks::Watch(SDL_Window* window) {
   previousDestroyConversion =
       XESetWireToEvent(info.info.x11.display, DestroyNotify, &ConvertDestroyNotify);
   StopRawPointerEvents(info.info.x11.display);
+  StopWindowPointerEvents(info.info.x11.display, info.info.x11.window);
 }
 
 bool PlatformHooks::Destroyed(const SDL_Event& event) const {
