@@ -2,6 +2,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <X11/extensions/XInput2.h>
+#include <malloc.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
@@ -49,6 +50,7 @@ namespace {
 XErrorHandler previousHandler = nullptr;
 XIOErrorHandler previousIoHandler = nullptr;
 XID watchedWindow = 0;
+Display* watchedDisplay = nullptr;
 wl_display* watchedWayland = nullptr;
 // Xlib's conversion of DestroyNotify before ours, and the SDL event that tells
 // the loop of the destruction (none before Watch).
@@ -162,6 +164,7 @@ PlatformHooks::~PlatformHooks() {
   XSetIOErrorHandler(previousIoHandler);
   XSetErrorHandler(previousHandler);
   watchedWindow = 0;
+  watchedDisplay = nullptr;
   watchedWayland = nullptr;
 }
 
@@ -185,6 +188,26 @@ void PlatformHooks::Watch(SDL_Window* window) {
       XESetWireToEvent(info.info.x11.display, DestroyNotify, &ConvertDestroyNotify);
   StopRawPointerEvents(info.info.x11.display);
   StopWindowPointerEvents(info.info.x11.display, info.info.x11.window);
+  watchedDisplay = info.info.x11.display;
+}
+
+// When the game gets no processor for a while under a flood of input, the X
+// server keeps what it cannot send meanwhile and then sends it as fast as the
+// game reads: SDL reads on while the connection has more, so Xlib queues nearly
+// all of it at once (over 200 bytes a movement: a gigabyte after a stall of ten
+// seconds at full rate). Xlib keeps each entry of its queue, once taken, on a
+// list of its own for the next event and never gives one back, and their pages
+// hold the rest of the heap in place. Freeing them as Xlib does when it closes
+// the display, and trimming, gives back what the queue took at its longest.
+void PlatformHooks::HandBackQueueMemory() {
+  if (watchedDisplay != nullptr) {
+    XLockDisplay(watchedDisplay);
+    _XQEvent* entry = std::exchange(watchedDisplay->qfree, nullptr);
+    while (entry != nullptr)
+      Xfree(std::exchange(entry, entry->next));
+    XUnlockDisplay(watchedDisplay);
+  }
+  malloc_trim(0);
 }
 
 bool PlatformHooks::Destroyed(const SDL_Event& event) const {
