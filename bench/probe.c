@@ -471,6 +471,35 @@ static int Flood(Probe* p, double seconds, int64_t answerTimeoutUs) {
   return 0;
 }
 
+/* A flood while the program is stopped, as a machine too busy to run it leaves
+ * it: SIGSTOP, movements along the field's rows for a while, the last one onto a
+ * band, then SIGCONT and the time until the banner shows (or timeout). The
+ * server keeps all of it meanwhile and hands it over at once, so this times how
+ * fast the program judges a backlog. */
+static int StalledFlood(Probe* p, double seconds, pid_t pid, int64_t answerTimeoutUs) {
+  const int screen = DefaultScreen(p->display);
+  if (kill(pid, SIGSTOP) != 0)
+    Fail("cannot stop the program");
+  const int64_t until = NowMicros() + (int64_t)(seconds * 1e6);
+  long moves = 0;
+  while (NowMicros() < until) {
+    for (int i = 0; i < 256; ++i, ++moves)
+      XTestFakeMotionEvent(p->display, screen, gLeft + (100 + (int)(moves * 37 % 500)) * gScale,
+                           gTop + (kOnFieldY + (int)(moves % 2)) * gScale, CurrentTime);
+    XFlush(p->display);
+  }
+  MoveTo(p, kOnBandX, kOnBandY);
+  const int64_t resumed = NowMicros();
+  kill(pid, SIGCONT);
+  printf("stalled_moves %ld\n", moves + 1);
+  const int64_t seen = Await(p, kBanner, answerTimeoutUs, 200);
+  if (seen < 0)
+    printf("stalled_answer_us timeout\n");
+  else
+    printf("stalled_answer_us %lld\n", (long long)(seen - resumed));
+  return 0;
+}
+
 static const Rect kWhole = {0, 0, kWidth, kHeight};
 
 /* A grab of the whole client area, every screen pixel, as a PPM file. */
@@ -608,7 +637,8 @@ static void Usage(void) {
           "       probe wait STATE TIMEOUT_MS   (shown, banner, nobanner, about, noabout)\n"
           "       probe park | move X Y | click X Y | lose | restart | about | close-about\n"
           "       probe ticks SECONDS | banner-latency TRIALS SEED | moves N SECONDS\n"
-          "       probe storm SECONDS SEED | flood SECONDS ANSWER_TIMEOUT_MS | dump FILE.ppm\n");
+          "       probe storm SECONDS SEED | flood SECONDS ANSWER_TIMEOUT_MS | dump FILE.ppm\n"
+          "       probe stalled-flood SECONDS PID ANSWER_TIMEOUT_MS\n");
   exit(2);
 }
 
@@ -680,6 +710,8 @@ int main(int argc, char** argv) {
     status = Dump(&p, argv[2]);
   } else if (strcmp(command, "flood") == 0 && argc == 4) {
     status = Flood(&p, atof(argv[2]), atoll(argv[3]) * 1000);
+  } else if (strcmp(command, "stalled-flood") == 0 && argc == 5) {
+    status = StalledFlood(&p, atof(argv[2]), (pid_t)atoi(argv[3]), atoll(argv[4]) * 1000);
   } else if (strcmp(command, "storm") == 0 && argc == 4) {
     status = Storm(&p, atof(argv[2]), (unsigned)atoi(argv[3]));
   } else {

@@ -203,6 +203,10 @@ std::optional<int> TApplication::Step(const SDL_Event* woke) {
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
     Handle(event);
   admitted_ = 0;
+  // A backlog larger than SDL's queue came in this pass's wait: it is all taken now.
+  constexpr long kBacklog = 65536;
+  if (std::exchange(taken_, 0) >= kBacklog)
+    platform_.HandBackQueueMemory();
   loop_->Turn(Now());
   HoldPointer(loop_->HoldPointer());
   // The first paint waits for the window to show: a hidden window keeps nothing,
@@ -255,6 +259,7 @@ void TApplication::HandleQueuedButLast() {
 // SDL may read the window system while the game calls it (to resize the
 // window, say); what it queues meanwhile waits to be taken in turn.
 void TApplication::Handle(const SDL_Event& event) {
+  ++taken_;
   handling_ = true;
   Dispatch(event);
   handling_ = false;

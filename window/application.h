@@ -87,6 +87,7 @@ class TApplication {
   SDL_Event peeked_{};
   // Events SDL queued since the loop last took them all, counted as they come.
   int admitted_ = 0;
+  long taken_ = 0;               // events handled since the last pass ended
   bool handling_ = false;        // an event is being handled: SDL may queue more meanwhile
   std::exception_ptr deferred_;  // an error met while SDL was reading, for the next pass
   bool sizeFixed_ = true;

@@ -2,6 +2,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <X11/extensions/XInput2.h>
+#include <malloc.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
@@ -61,6 +62,7 @@ namespace {
 XErrorHandler previousHandler = nullptr;
 XIOErrorHandler previousIoHandler = nullptr;
 XID watchedWindow = 0;
+Display* watchedDisplay = nullptr;
 wl_display* watchedWayland = nullptr;
 // Xlib's conversions of the core events before ours, and the SDL event that
 // tells the loop of the destruction (none before Watch).
@@ -166,6 +168,36 @@ void StopRawPointerEvents(Display* display) {
   XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
 }
 
+// SDL also selects XInput 2's pointer movements on the window itself, to tell a
+// touch's emulated pointer from the mouse; the server then sends each movement
+// as an XInput event instead of the core one. That event is three times as long
+// on the wire, and libXi copies it into an allocation of its own as Xlib queues
+// it: after a stall under a flood, the server took seconds more to hand over its
+// backlog and Xlib's queue grew to more than twice the size. The touch events
+// stay selected, so the server makes no pointer of a touch for this window (SDL
+// makes its own), and the core movements are the mouse's alone, as those were.
+void StopWindowPointerEvents(Display* display, Window window) {
+  int opcode = 0;
+  int event = 0;
+  int error = 0;
+  if (XQueryExtension(display, "XInputExtension", &opcode, &event, &error) == False)
+    return;
+  int count = 0;
+  XIEventMask* masks = XIGetSelectedEvents(display, window, &count);
+  if (masks == nullptr)
+    return;
+  bool selected = false;
+  for (int i = 0; i < count; ++i) {
+    if (masks[i].mask_len > XI_Motion / 8 && XIMaskIsSet(masks[i].mask, XI_Motion)) {
+      XIClearMask(masks[i].mask, XI_Motion);
+      selected = true;
+    }
+  }
+  if (selected)
+    XISelectEvents(display, window, masks, count);
+  XFree(masks);
+}
+
 }  // namespace
 
 PlatformHooks::PlatformHooks() {
@@ -177,6 +209,7 @@ PlatformHooks::~PlatformHooks() {
   XSetIOErrorHandler(previousIoHandler);
   XSetErrorHandler(previousHandler);
   watchedWindow = 0;
+  watchedDisplay = nullptr;
   watchedWayland = nullptr;
 }
 
@@ -219,6 +252,27 @@ void PlatformHooks::Watch(SDL_Window* window) {
   // After the trust hook, so that what it drops never counts as news of the state.
   HideWindowStateFromSdl(display, watchedWindow, type + 1);
   StopRawPointerEvents(display);
+  StopWindowPointerEvents(display, watchedWindow);
+  watchedDisplay = display;
+}
+
+// When the game gets no processor for a while under a flood of input, the X
+// server keeps what it cannot send meanwhile and then sends it as fast as the
+// game reads: SDL reads on while the connection has more, so Xlib queues nearly
+// all of it at once (over 200 bytes a movement: a gigabyte after a stall of ten
+// seconds at full rate). Xlib keeps each entry of its queue, once taken, on a
+// list of its own for the next event and never gives one back, and their pages
+// hold the rest of the heap in place. Freeing them as Xlib does when it closes
+// the display, and trimming, gives back what the queue took at its longest.
+void PlatformHooks::HandBackQueueMemory() {
+  if (watchedDisplay != nullptr) {
+    XLockDisplay(watchedDisplay);
+    _XQEvent* entry = std::exchange(watchedDisplay->qfree, nullptr);
+    while (entry != nullptr)
+      Xfree(std::exchange(entry, entry->next));
+    XUnlockDisplay(watchedDisplay);
+  }
+  malloc_trim(0);
 }
 
 bool PlatformHooks::Destroyed(const SDL_Event& event) const {

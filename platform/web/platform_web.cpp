@@ -175,6 +175,9 @@ std::optional<bool> PlatformHooks::MaximisedNews(const SDL_Event& /*event*/) con
 // The page is the display; it cannot be lost while the game runs in it.
 void PlatformHooks::EndIfDisplayLost() const {}
 
+// The page takes its input one browser event at a time: nothing piles up.
+void PlatformHooks::HandBackQueueMemory() {}
+
 std::optional<DesktopScreen> ReadDesktop() {
   return PageScreen();
 }

@@ -41,6 +41,11 @@ VideoDriver DriverTraits(const std::string& name) {
 
 void PlatformHooks::EndIfDisplayLost() const {}
 
+// Windows keeps no backlog of movements (it makes one WM_MOUSEMOVE from the
+// pointer's state when the queue is read) and holds at most 10 000 posted
+// messages a queue: nothing of the window system's grows without bound.
+void PlatformHooks::HandBackQueueMemory() {}
+
 // The primary monitor is display 0 and lies at 0, 0; its usable bounds leave
 // out the taskbar.
 std::optional<DesktopScreen> ReadDesktop() {

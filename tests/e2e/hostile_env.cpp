@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/deadlines.h"
@@ -219,14 +220,27 @@ Flood FloodPointer(const std::string& display, std::chrono::milliseconds length,
   return flood;
 }
 
-long PeakResidentKiB(pid_t pid) {
+namespace {
+
+// A field of /proc/<pid>/status in KiB, such as "VmHWM:"; -1 when it cannot be read.
+long StatusKiB(pid_t pid, std::string_view field) {
   std::istringstream status(ReadFile("/proc/" + std::to_string(pid) + "/status"));
   std::string line;
   while (std::getline(status, line)) {
-    if (line.starts_with("VmHWM:"))
-      return std::stol(line.substr(6));
+    if (line.starts_with(field))
+      return std::stol(line.substr(field.size()));
   }
   return -1;
+}
+
+}  // namespace
+
+long PeakResidentKiB(pid_t pid) {
+  return StatusKiB(pid, "VmHWM:");
+}
+
+long ResidentKiB(pid_t pid) {
+  return StatusKiB(pid, "VmRSS:");
 }
 
 }  // namespace quorvel::e2e

@@ -73,5 +73,8 @@ Flood FloodPointer(const std::string& display, std::chrono::milliseconds length,
 // The most memory the process `pid` has held resident (VmHWM), in KiB; -1 when
 // it cannot be read.
 long PeakResidentKiB(pid_t pid);
+// The memory the process `pid` holds resident now (VmRSS), in KiB; -1 when it
+// cannot be read.
+long ResidentKiB(pid_t pid);
 
 }  // namespace quorvel::e2e

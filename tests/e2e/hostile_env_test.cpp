@@ -63,9 +63,11 @@ enum class Streams { Open, Closed };
 // loop waits for input without end. Flood: another client floods the field with
 // pointer movements at full rate, one onto the background amid them; that one
 // loses, the game shows it soon after the flood, holds its memory within
-// kFloodMemory and plays on. StalledFlood: the same, with the game stopped for
-// kStall from halfway, the movement onto the background made last meanwhile; the X
-// server keeps what the game does not read then, and hands it all over at once.
+// kFloodMemory and plays on. StalledFlood: the same for kStalledFloodTime, with
+// the game stopped for kStall from halfway, the movement onto the background made
+// last meanwhile; the X server keeps what the game does not read then, and hands
+// it all over at once: the loss shows within kDeadline of the flood's end, and
+// once it shows, the game holds no more than kFloodMemory again.
 // PropertyStorm: another client rewrites the window's properties thousands of
 // times (StormProperties), then the game is played on.
 enum class Play { Fails, Lose, LoseAndIdle, LoseGrowRestart, Flood, StalledFlood, PropertyStorm };
@@ -289,7 +291,10 @@ constexpr milliseconds kGrowthTime{3200};
 // Past the growth timer's last tick, which stops it: well over one 200 ms period.
 constexpr milliseconds kUntilIdle{1000};
 constexpr milliseconds kFloodTime{6000};
-constexpr milliseconds kStall{1500};
+// Long enough that what the server keeps (over a million movements at full rate)
+// is far more than SDL's queue holds and takes the game seconds to judge.
+constexpr milliseconds kStalledFloodTime{12000};
+constexpr milliseconds kStall{5000};
 constexpr unsigned kStormSeed = 30;
 constexpr int kStormChanges = 5000;
 // The game holds about 20 MB playing; a flood it cannot keep up with grows it by
@@ -673,22 +678,33 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
     if (c.play == Play::Flood || c.play == Play::StalledFlood) {
       const bool stalled = c.play == Play::StalledFlood;
       // Rows of the field in every layout, far enough apart to be movements.
+      const milliseconds length = stalled ? kStalledFloodTime : kFloodTime;
       const Flood flood =
-          FloodPointer(x->DisplayName(), kFloodTime, OnScreen({100, 146}), OnScreen({500, 147}),
+          FloodPointer(x->DisplayName(), length, OnScreen({100, 146}), OnScreen({500, 147}),
                        OnScreen(kHazard), stalled ? game.Pid() : 0, kStall);
+      // Generous: on a busy machine the game takes seconds to judge what a stall
+      // left.
       const Awaited lost = AwaitClient(*x, game, ShowsLostLayout, kDeadline);
       EXPECT_TRUE(lost.met) << "the movement amid the flood did not lose; "
                             << Outcome(game, errors);
       const long peak = PeakResidentKiB(game.Pid());
+      // What is left once the loss shows: the whole backlog has been judged by then.
+      const long resident = ResidentKiB(game.Pid());
       // Told, not judged: the time is the machine's as much as the game's.
-      std::cout << flood.movements << " movements in " << kFloodTime.count()
-                << " ms; the loss showed "
+      std::cout << flood.movements << " movements in " << length.count() << " ms; the loss showed "
                 << std::chrono::duration_cast<milliseconds>(lost.at - flood.ended).count()
-                << " ms after the flood's end, at most; " << peak << " KiB resident at most\n";
+                << " ms after the flood's end, at most; " << peak << " KiB resident at most, "
+                << resident << " KiB then\n";
       EXPECT_GT(peak, 0) << "no peak memory of the game to read";
-      // What piled up in the server during a stall is the stall's measure, not the game's.
-      if (kFloodMemoryJudged && !stalled) {
-        EXPECT_LT(peak, kFloodMemoryKiB) << "KiB resident at most under the flood";
+      EXPECT_GT(resident, 0) << "no memory of the game to read";
+      if (kFloodMemoryJudged) {
+        // What piled up in the server during a stall comes all at once, and the
+        // window system's libraries queue it whole: the peak is the stall's
+        // measure, not the game's, but the memory must come back.
+        if (!stalled) {
+          EXPECT_LT(peak, kFloodMemoryKiB) << "KiB resident at most under the flood";
+        }
+        EXPECT_LT(resident, kFloodMemoryKiB) << "KiB resident once the flood was judged";
       }
       Click(*x, kOnField);
       EXPECT_TRUE(AwaitClient(*x, game, Playing, kDeadline).met) << "no restart after the flood";

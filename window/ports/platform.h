@@ -119,6 +119,10 @@ class PlatformHooks {
   // Called on a quit: when the connection broke, ends the program as a lost X
   // display does, with status 1 and that one line.
   void EndIfDisplayLost() const;
+  // Called once the loop has taken a great many events at once and SDL's queue
+  // is empty: gives back to the system what the window system's queue and the
+  // heap kept from that backlog.
+  void HandBackQueueMemory();
 };
 
 }  // namespace quorvel
