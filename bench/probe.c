@@ -444,14 +444,10 @@ static int Storm(Probe* p, double seconds, unsigned seed) {
   return 0;
 }
 
-/* A flood: movements along the field's rows as fast as the server takes them,
- * for a while, as a client sending XTest movements in a tight loop makes one;
- * then one movement onto a band and the time from the flood's end (the server
- * has handled all of it) until the banner shows, or timeout. */
-static int Flood(Probe* p, double seconds, int64_t answerTimeoutUs) {
+/* Movements at full rate along the field's rows, where they never lose, until
+ * the clock passes `until`; how many were sent. */
+static long MoveAlongTheField(Probe* p, int64_t until) {
   const int screen = DefaultScreen(p->display);
-  const int64_t start = NowMicros();
-  const int64_t until = start + (int64_t)(seconds * 1e6);
   long moves = 0;
   while (NowMicros() < until) {
     for (int i = 0; i < 256; ++i, ++moves)
@@ -459,6 +455,17 @@ static int Flood(Probe* p, double seconds, int64_t answerTimeoutUs) {
                            gTop + (kOnFieldY + (int)(moves % 2)) * gScale, CurrentTime);
     XFlush(p->display);
   }
+  return moves;
+}
+
+/* A flood: movements along the field's rows as fast as the server takes them,
+ * for a while, as a client sending XTest movements in a tight loop makes one;
+ * then one movement onto a band and the time from the flood's end (the server
+ * has handled all of it) until the banner shows, or timeout. */
+static int Flood(Probe* p, double seconds, int64_t answerTimeoutUs) {
+  const int64_t start = NowMicros();
+  const int64_t until = start + (int64_t)(seconds * 1e6);
+  const long moves = MoveAlongTheField(p, until);
   XSync(p->display, False);
   const int64_t ended = NowMicros();
   printf("flood_moves %ld\nflood_us %lld\n", moves, (long long)(ended - start));
@@ -477,17 +484,10 @@ static int Flood(Probe* p, double seconds, int64_t answerTimeoutUs) {
  * server keeps all of it meanwhile and hands it over at once, so this times how
  * fast the program judges a backlog. */
 static int StalledFlood(Probe* p, double seconds, pid_t pid, int64_t answerTimeoutUs) {
-  const int screen = DefaultScreen(p->display);
   if (kill(pid, SIGSTOP) != 0)
     Fail("cannot stop the program");
   const int64_t until = NowMicros() + (int64_t)(seconds * 1e6);
-  long moves = 0;
-  while (NowMicros() < until) {
-    for (int i = 0; i < 256; ++i, ++moves)
-      XTestFakeMotionEvent(p->display, screen, gLeft + (100 + (int)(moves * 37 % 500)) * gScale,
-                           gTop + (kOnFieldY + (int)(moves % 2)) * gScale, CurrentTime);
-    XFlush(p->display);
-  }
+  const long moves = MoveAlongTheField(p, until);
   MoveTo(p, kOnBandX, kOnBandY);
   const int64_t resumed = NowMicros();
   kill(pid, SIGCONT);

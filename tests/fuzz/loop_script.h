@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <span>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -89,6 +91,13 @@ class ScriptWriter {
   }
 
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+
+  // A seed file: the run's bytes and nothing else.
+  void WriteTo(const std::string& path) const {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes_.data()),
+              static_cast<std::streamsize>(bytes_.size()));
+  }
 
  private:
   std::vector<std::uint8_t> bytes_;

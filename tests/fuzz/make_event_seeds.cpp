@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <string>
 
@@ -74,10 +73,7 @@ struct Run {
 };
 
 void Write(const std::string& folder, const std::string& name, const Run& run) {
-  std::ofstream out(folder + "/" + name, std::ios::binary);
-  const auto& bytes = run.w.Bytes();
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
+  run.w.WriteTo(folder + "/" + name);
 }
 
 }  // namespace
