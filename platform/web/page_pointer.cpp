@@ -3,8 +3,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cmath>
-
+#include "input/clamped_floor.h"
 #include "input/touch_pointer.h"
 
 namespace quorvel {
@@ -75,10 +74,12 @@ class PagePointer {
       default:
         return;
     }
+    touchX_ = ClampedFloor(x, touchX_);
+    touchY_ = ClampedFloor(y, touchY_);
     const TouchPointer::Taken taken = touch_.Take({.kind = touch,
                                                    .finger = finger,
-                                                   .x = static_cast<int>(std::floor(x)),
-                                                   .y = static_cast<int>(std::floor(y)),
+                                                   .x = touchX_,
+                                                   .y = touchY_,
                                                    .at = static_cast<Millis>(SDL_GetTicks64())});
     for (PointerEvent event : taken.Events()) {
       // Taken at the finger's own place: the tap's reach is judged in CSS pixels.
@@ -103,10 +104,12 @@ class PagePointer {
   }
 
   // CSS pixels from the canvas's top-left corner to the window's coordinates,
-  // rounded down (left of or above the canvas too).
-  int ToWindowX(double x) const { return ToWindow(x, true); }
-  int ToWindowY(double y) const { return ToWindow(y, false); }
-  int ToWindow(double css, bool horizontal) const {
+  // rounded down (left of or above the canvas too), held to int's range; where
+  // the page gives no number the pointer stays where it last was (the corner,
+  // before any place).
+  int ToWindowX(double x) { return windowX_ = ToWindow(x, true, windowX_); }
+  int ToWindowY(double y) { return windowY_ = ToWindow(y, false, windowY_); }
+  int ToWindow(double css, bool horizontal, int last) const {
     double cssWidth = 0;
     double cssHeight = 0;
     emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
@@ -117,7 +120,7 @@ class PagePointer {
     const int side = horizontal ? width : height;
     if (cssSide <= 0)
       return 0;
-    return static_cast<int>(std::floor(css * side / cssSide));
+    return ClampedFloor(css * side / cssSide, last);
   }
 
   // As SDL's own events, so that the game takes them as on every platform; the
@@ -164,6 +167,11 @@ class PagePointer {
   SDL_Window* window_ = nullptr;
   TouchPointer touch_;
   bool inside_ = false;
+  // The last places told, in the window's coordinates and a finger's CSS pixels.
+  int windowX_ = 0;
+  int windowY_ = 0;
+  int touchX_ = 0;
+  int touchY_ = 0;
 };
 
 PagePointer pointer;
@@ -177,11 +185,12 @@ void ListenToThePagesPointer(SDL_Window& window) {
 }  // namespace quorvel
 
 // `touch`: 1 for a finger, 0 for a mouse or a pen; `button` as the page numbers
-// it (0 left, 1 middle, 2 right); `finger`, the page's identifier of the pointer.
+// it (0 left, 1 middle, 2 right); `finger`, the page's identifier of the pointer
+// (a whole number; 0 should it be none).
 extern "C" EMSCRIPTEN_KEEPALIVE void quorvel_page_pointer(int kind, int touch, double x, double y,
                                                           int button, double finger) {
   if (touch != 0)
-    quorvel::pointer.FromTouch(kind, x, y, static_cast<long>(finger));
+    quorvel::pointer.FromTouch(kind, x, y, quorvel::ClampedFloor(finger, 0));
   else
     quorvel::pointer.FromMouse(kind, x, y, button);
 }

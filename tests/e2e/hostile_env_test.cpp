@@ -571,6 +571,21 @@ bool Blocked(pid_t pid) {
   return sleeping() && ReadFile(task + "/syscall") == call;
 }
 
+// How many of the top-level windows titled "Quorvel" are mapped now.
+int ShownGameWindows(XSession& x) {
+  const DisplayHandle display(XOpenDisplay(x.DisplayName().c_str()));
+  if (!display)
+    return 0;
+  int shown = 0;
+  for (const Window window : x.TopLevelsTitled("Quorvel")) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display.get(), window, &attributes) != 0 &&
+        attributes.map_state == IsViewable)
+      ++shown;
+  }
+  return shown;
+}
+
 bool Playing(const Pixels& shot) {
   return PlayPosition(shot).has_value();
 }
@@ -666,7 +681,14 @@ TEST_P(HostileEnvironment, EndsAsExpectedAndLeavesNothingBehind) {
     }
     if (c.company == Company::SecondInstance) {
       second.emplace(start(scratch_ / "stderr2"));
-      std::this_thread::sleep_for(milliseconds{1500});
+      // Until the second game's window shows beside the first: anything that
+      // would turn a second instance away comes before that.
+      const auto until = SteadyClock::now() + kStartDeadline;
+      while (ShownGameWindows(*x) < 2 && !second->Poll() && !game.Poll() &&
+             SteadyClock::now() < until)
+        std::this_thread::sleep_for(milliseconds{10});
+      EXPECT_EQ(ShownGameWindows(*x), 2) << "the second instance's window never showed; stderr: "
+                                         << ReadFile(scratch_ / "stderr2");
       EXPECT_FALSE(second->Poll())
           << "the second instance ended: " << ReadFile(scratch_ / "stderr2");
       EXPECT_FALSE(game.Poll()) << "the first instance ended beside the second";
