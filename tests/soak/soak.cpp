@@ -277,6 +277,10 @@ bool StillAnswers(RunningGame& game) {
   game.MoveTo(kHazard);
   if (!check(game.AwaitClient(ShowsLostLayout).met, "a movement beside the field loses"))
     return false;
+  // The storm's last left press may have come on the field, stamped late by a
+  // busy game: a press on the bottom band first, which nothing answers, makes the
+  // press on the field a click of its own and never a double click's second.
+  game.ClickAt(kOnBottomBand);
   game.ClickAt(kOnField);
   if (!check(game.AwaitClient(Playing).met, "a click on the field restarts"))
     return false;
